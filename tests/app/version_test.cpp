@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "app/version.h"
+
+TEST(Version, IsSet) { EXPECT_STRNE(qv::kVersion, ""); }
