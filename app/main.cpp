@@ -1,15 +1,24 @@
 #include <cstdio>
-#include <cstring>
 
+#include "app/command_line.h"
+#include "app/game_app.h"
 #include "app/version.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
+  CommandLine cl = ParseCommandLine(argc, argv);
+  switch (cl.What) {
+    case CommandLine::Action::Help:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
       std::printf("quorvane %s\n", qv::kVersion);
       return 0;
-    }
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "quorvane: %s\n%s", cl.Error.c_str(), UsageText());
+      return 2;
+    case CommandLine::Action::Run:
+      break;
   }
-  std::fprintf(stderr, "quorvane: nothing to run yet\n");
-  return 1;
+  theApp.Options = cl.Options;
+  return RunGame(theApp);
 }

@@ -1,0 +1,195 @@
+#include "app/automation.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/platform_glue.h"
+#include "app/png_writer.h"
+
+namespace {
+struct KeyName {
+  const char* name;
+  int vk;
+};
+constexpr KeyName kKeyNames[] = {
+    {"backspace", 0x08}, {"tab", 0x09},     {"return", 0x0D},   {"enter", 0x0D},   {"shift", 0x10},
+    {"ctrl", 0x11},      {"control", 0x11}, {"alt", 0x12},      {"escape", 0x1B},  {"esc", 0x1B},
+    {"space", 0x20},     {"pageup", 0x21},  {"pagedown", 0x22}, {"end", 0x23},     {"home", 0x24},
+    {"left", 0x25},      {"up", 0x26},      {"right", 0x27},    {"down", 0x28},    {"insert", 0x2D},
+    {"delete", 0x2E},
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ParseUnsigned(const std::string& s, uint32_t& out) {
+  if (s.empty() || s.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > 0xFFFFFFFFu) return false;
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  size_t i = 0;
+  bool neg = false;
+  if (s[0] == '-' || s[0] == '+') {
+    neg = s[0] == '-';
+    i = 1;
+  }
+  if (i >= s.size() || s.size() - i > 9) return false;
+  int v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  out = neg ? -v : v;
+  return true;
+}
+}  // namespace
+
+int VirtualKeyByName(const std::string& name) {
+  const std::string n = Lower(name);
+  if (n.size() == 1) {
+    const char c = n[0];
+    if (c >= 'a' && c <= 'z') return 'A' + (c - 'a');
+    if (c >= '0' && c <= '9') return c;
+  }
+  if (n.size() >= 2 && n.size() <= 3 && n[0] == 'f') {
+    int f = 0;
+    if (ParseInt(n.substr(1), f) && f >= 1 && f <= 12) return 0x70 + f - 1;
+  }
+  for (const KeyName& k : kKeyNames)
+    if (n == k.name) return k.vk;
+  return 0;
+}
+
+bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  out.clear();
+  while (std::getline(lines, line)) {
+    ++number;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    TimedInput ev;
+    if (!ParseUnsigned(w[0], ev.TimeMs)) return fail("expected a time in milliseconds");
+    if (w.size() < 2) return fail("expected an event");
+    const std::string what = Lower(w[1]);
+    auto needArgs = [&](size_t n) { return w.size() == 2 + n; };
+    if (what == "click" || what == "rclick" || what == "move") {
+      if (!needArgs(2) || !ParseInt(w[2], ev.X) || !ParseInt(w[3], ev.Y)) return fail(what + " needs X Y");
+      if (ev.X < 0 || ev.X >= 800 || ev.Y < 0 || ev.Y >= 600) return fail("position outside 800 x 600");
+      ev.What = what == "click" ? TimedInput::Kind::Click
+                : what == "rclick" ? TimedInput::Kind::RightClick
+                                   : TimedInput::Kind::Move;
+    } else if (what == "press" || what == "release" || what == "key") {
+      if (!needArgs(1)) return fail(what + " needs a key name");
+      ev.VirtualKey = VirtualKeyByName(w[2]);
+      if (!ev.VirtualKey) return fail("unknown key \"" + w[2] + "\"");
+      ev.What = what == "press" ? TimedInput::Kind::Press
+                : what == "release" ? TimedInput::Kind::Release
+                                    : TimedInput::Kind::Key;
+    } else if (what == "wheel") {
+      if (!needArgs(1) || !ParseInt(w[2], ev.Delta)) return fail("wheel needs a step count");
+      ev.What = TimedInput::Kind::Wheel;
+    } else if (what == "close" || what == "activate" || what == "deactivate") {
+      if (!needArgs(0)) return fail(what + " takes no arguments");
+      ev.What = what == "close" ? TimedInput::Kind::Close
+                : what == "activate" ? TimedInput::Kind::Activate
+                                     : TimedInput::Kind::Deactivate;
+    } else {
+      return fail("unknown event \"" + w[1] + "\"");
+    }
+    if (!out.empty() && ev.TimeMs < out.back().TimeMs) return fail("times must not go backwards");
+    out.push_back(ev);
+  }
+  return true;
+}
+
+CAutomation::CAutomation(const AppOptions& options)
+    : options_(options), captured_(options.Captures.size(), false) {}
+
+bool CAutomation::LoadInputFile(std::string& error) {
+  if (options_.InputFile.empty()) return true;
+  std::ifstream f(options_.InputFile, std::ios::binary);
+  if (!f) {
+    error = "cannot read the input file " + options_.InputFile;
+    return false;
+  }
+  std::ostringstream text;
+  text << f.rdbuf();
+  std::string why;
+  if (!ParseTimedInput(text.str(), inputs_, why)) {
+    error = options_.InputFile + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+void CAutomation::Pass(uint32_t now) {
+  while (nextInput_ < inputs_.size() && inputs_[nextInput_].TimeMs <= now) Deliver(inputs_[nextInput_++]);
+  for (size_t i = 0; i < options_.Captures.size(); ++i) {
+    if (captured_[i] || options_.Captures[i].TimeMs > now) continue;
+    captured_[i] = true;
+    if (!WriteCapture(options_.Captures[i].File)) captureFailed_ = true;
+  }
+}
+
+bool CAutomation::NextDue(uint32_t now, uint32_t& delay) const {
+  bool any = false;
+  uint32_t best = 0;
+  auto consider = [&](uint32_t t) {
+    const uint32_t d = t > now ? t - now : 0;
+    if (!any || d < best) best = d;
+    any = true;
+  };
+  if (nextInput_ < inputs_.size()) consider(inputs_[nextInput_].TimeMs);
+  for (size_t i = 0; i < options_.Captures.size(); ++i)
+    if (!captured_[i]) consider(options_.Captures[i].TimeMs);
+  if (options_.HasRunFor) consider(options_.RunForMs);
+  delay = best;
+  return any;
+}
+
+void CAutomation::Finish() {
+  for (size_t i = 0; i < options_.Captures.size(); ++i) {
+    if (captured_[i]) continue;
+    captured_[i] = true;
+    if (!WriteCapture(options_.Captures[i].File)) captureFailed_ = true;
+  }
+}
+
+void CAutomation::Deliver(const TimedInput& e) { GlueInjectInput(e); }
+
+bool CAutomation::WriteCapture(const std::string& file) {
+  const uint8_t* pixels = nullptr;
+  int w = 0, h = 0, pitch = 0;
+  if (!GlueCanvasPixels(pixels, w, h, pitch)) {
+    std::fprintf(stderr, "quorvane: no canvas to capture into %s\n", file.c_str());
+    return false;
+  }
+  if (!WriteCanvasPng(file, pixels, w, h, pitch)) {
+    std::fprintf(stderr, "quorvane: cannot write %s\n", file.c_str());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Automation of a run (end-to-end tests, testing a game): timed input read from a file, canvas
+// captures at given times and the end of the run after a given game time. Driven from
+// CGameApp::OnIdle with the game clock's time.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/app_options.h"
+
+struct TimedInput {
+  enum class Kind { Click, RightClick, Move, Press, Release, Key, Wheel, Close, Activate, Deactivate };
+  uint32_t TimeMs = 0;
+  Kind What = Kind::Click;
+  int X = 0;
+  int Y = 0;
+  int VirtualKey = 0;  // Press, Release, Key
+  int Delta = 0;       // Wheel: positive away from the player
+};
+
+// The virtual-key code of a key name ("Return", "Escape", "F3", "A", "Ctrl", ...), or 0.
+int VirtualKeyByName(const std::string& name);
+
+// Parses the timed-input text: one event a line, "MS EVENT [ARGS]"; '#' starts a comment.
+// Events: click X Y | rclick X Y | move X Y | press KEY | release KEY | key KEY | wheel N |
+// close | activate | deactivate. On failure returns false and sets `error` (with the line number).
+bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std::string& error);
+
+class CAutomation {
+ public:
+  explicit CAutomation(const AppOptions& options);
+  bool LoadInputFile(std::string& error);
+
+  // Called on every idle pass with the game clock's time, after the clock ticked.
+  void Pass(uint32_t now);
+  bool RunOver(uint32_t now) const { return options_.HasRunFor && now >= options_.RunForMs; }
+  // The delay from `now` to the next timed input or capture; false when none is left.
+  bool NextDue(uint32_t now, uint32_t& delay) const;
+  // Captures not yet written when the run ended (written then, so no request is lost).
+  void Finish();
+  bool CaptureFailed() const { return captureFailed_; }
+
+ private:
+  void Deliver(const TimedInput& event);
+  bool WriteCapture(const std::string& file);
+  AppOptions options_;
+  std::vector<TimedInput> inputs_;
+  size_t nextInput_ = 0;
+  std::vector<bool> captured_;
+  bool captureFailed_ = false;
+};

@@ -1,0 +1,393 @@
+#include "app/game_app.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/automation.h"
+#include "app/game_clock.h"
+#include "app/game_wnd.h"
+#include "app/game_wnd_links.h"
+#include "app/helpers.h"
+#include "app/input_state.h"
+#include "app/platform_glue.h"
+#include "app/user_setup.h"
+#include "app/virtual_keys.h"
+#include "platform/files.h"
+
+CGameApp theApp;
+
+namespace {
+constexpr const char* kStartUpFile = ".\\ZIR.CHS";
+constexpr const char* kStartUpSection = "StartUpInfo";
+constexpr const char* kRegistryBroken = "注册表信息不正确。请重新安装。";
+constexpr const char* kRegistryBrokenTitle = "停止";
+constexpr const char* kTooFewColours =
+    "当前环境的颜色数太少，无法运行应用程序。\n请在 High Color 或以上模式下运行。";
+constexpr const char* kTooFewColoursTitle = "警告";
+// Folder values are at most 256 bytes with their terminator in the stored format.
+constexpr size_t kFolderValueBytes = 255;
+}  // namespace
+
+struct CGameApp::InstanceLockHolder {
+  GlueInstanceLock lock;
+};
+
+std::string GetStartUpString(const char* key, const char* def, size_t size, const std::string& file) {
+  return GlueProfileString(file, kStartUpSection, key, def, size);
+}
+
+
+CGameApp::CGameApp() : LastStepTime(Pacing.LastStepTime), LastUpdateTime(Pacing.LastUpdateTime) {
+  LanguageIndex = 0;
+  g_fixedAdvance = 0;
+  // A Japanese Gothic face; the font layer finds the installed one for this character set.
+  InitFontRecord(Fonts[0], "MS Gothic", 128);
+  InitFontRecord(Fonts[1], "Times New Roman", 0);
+  InitFontRecord(Fonts[2], "GulimChe", 129);
+  InitFontRecord(Fonts[3], "MingLiU", 136);
+  // Seeded from the system's clock: the platform's clock is not there yet while static objects
+  // are being built.
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  GlueSeedRandom(static_cast<uint32_t>(
+      duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()));
+}
+
+CGameApp::~CGameApp() = default;
+
+void CGameApp::InitFontRecord(FontRecord& record, const char* face, int32_t charSet) {
+  std::memset(record.FaceName, 0, sizeof record.FaceName);
+  std::memset(record.SecondFaceName, 0, sizeof record.SecondFaceName);
+  std::strncpy(record.FaceName, face, sizeof record.FaceName - 1);
+  std::strncpy(record.SecondFaceName, face, sizeof record.SecondFaceName - 1);
+  record.CharSet = charSet;
+}
+
+const FontRecord& CGameApp::GetLanguageFont() const {
+  const int i = LanguageIndex >= 0 && LanguageIndex <= 3 ? LanguageIndex : 0;
+  return Fonts[i];
+}
+
+const FontRecord* CGameApp::GetFontRecord(int index) const {
+  if (index < 0 || index > 3) return nullptr;
+  return &Fonts[index];
+}
+
+bool CGameApp::ProbeMmx() { return true; }
+
+std::string CGameApp::GetProgramFolder() const { return ".\\"; }
+
+std::string CGameApp::GetStartUpFilePath() const { return kStartUpFile; }
+
+bool CGameApp::RegisterWindowClass() { return true; }
+
+bool CGameApp::IsAlreadyRunning(const std::string& name, bool bringForward) {
+  bool heldElsewhere = false;
+  auto lock = GlueTakeInstanceLock(name, bringForward, heldElsewhere);
+  if (!lock) return heldElsewhere;
+  instanceLock_ = std::make_unique<InstanceLockHolder>();
+  instanceLock_->lock = std::move(lock);
+  return false;
+}
+
+bool CGameApp::VoiceArchiveExists() const {
+  // The voices live in VoiceDir; an installation that keeps them in DataDir is found too.
+  return plat::PathExists(VoiceDir + VoiceSetName) || plat::PathExists(DataDir + VoiceSetName);
+}
+
+bool CGameApp::ReadConfiguration() {
+  ConfigurationLoaded = false;
+  const std::string file = GetStartUpFilePath();
+
+  bool configured = false;
+  RegistryKeyPath.clear();
+  const std::string company = GetStartUpString("COMPANY", "", 260, file);
+  if (!company.empty()) {
+    RegistryKeyPath = "SOFTWARE\\" + company;
+    const std::string key = GetStartUpString("KEY", "", 260, file);
+    if (!key.empty()) {
+      AppendBackslash(RegistryKeyPath);
+      RegistryKeyPath += key;
+      configured = true;
+    }
+  }
+  if (!configured) RegistryKeyPath.clear();
+
+  IconFile = GetStartUpString("ICON", "", 32, file);
+  HelpFile = GetStartUpString("HELP", "", 32, file);
+  Title = GetStartUpString("TITLE", "NoTitle", 256, file);
+  const long bgm = std::strtol(GetStartUpString("BGMTYPE", "0", 256, file).c_str(), nullptr, 10);
+  MusicKind = MusicKindFromBgmType(bgm);
+
+  if (configured && !GlueRegKeyOpens(RegistryKeyPath)) return false;
+
+  InstallDir.clear();
+  if (configured) {
+    struct Folder {
+      const char* name;
+      std::string* field;
+    } folders[] = {{"DataDir", &DataDir}, {"VoiceDir", &VoiceDir}, {"SaveDir", &SaveDir},
+                   {"MusicDir", &MusicDir}, {"VideoDir", &VideoDir}};
+    for (const Folder& f : folders) {
+      std::string value;
+      if (GlueRegReadString(RegistryKeyPath, f.name, kFolderValueBytes, value) != GlueRegStatus::Ok) return false;
+      *f.field = value;
+    }
+    std::string install;
+    const GlueRegStatus st = GlueRegReadString(RegistryKeyPath, "InstallDir", kFolderValueBytes, install);
+    if (st == GlueRegStatus::Ok) InstallDir = install;
+    else if (st != GlueRegStatus::Absent) return false;
+    // The folders are prefixes that names are appended to: a value written without its final
+    // separator would run the folder and the name together.
+    for (std::string* dir : {&DataDir, &VoiceDir, &SaveDir, &MusicDir, &VideoDir, &InstallDir})
+      if (!dir->empty()) AppendBackslash(*dir);
+  } else {
+    DataDir = VoiceDir = SaveDir = MusicDir = VideoDir = ".\\";
+  }
+
+  ScriptSetName = "CHT";
+  PictureSetName = "GGD";
+  MidiSetName = "MIDI";
+  MusicSetName = "WMSC";
+  EffectSetName = "SE";
+  VoiceSetName = "VOICE";
+  DataSetName = "DATA";
+  StartScenario = "START";
+
+  const GlueDisplay display = GlueDisplayFacts();
+  const int W = display.width, H = display.height;
+  WindowLeft = (W - 800) / 2 - 2;
+  WindowTop = (H - 600) / 2 - 10;
+  if (configured) {
+    std::vector<uint8_t> pos;
+    if (GlueRegReadBinary(RegistryKeyPath, "WndPos", pos) == GlueRegStatus::Ok && pos.size() == kWndPosBytes) {
+      ApplyWndPos(*this, pos.data(), W, H);
+    }
+  }
+
+  VoiceMode = 0;
+  TextPermitted = VoicePermitted = VoiceAndTextPermitted = EngineSwitch2 = 1;
+  VoiceLinkedSwitch = EffectLinkedSwitch = VoiceLinkedRequest = EffectLinkedRequest = 1;
+  SoundLinkedSwitch = ClickStopsSkipAuto = 1;
+  FullScreen = 0;
+  MusicOn = EffectsOn = VoiceOn = TextWithVoice = 1;
+
+  // The MIDI probe answers "available" here (there is no MIDI mapper to fail), so the music
+  // volume starts at 128 like the others.
+  VoiceVolume = EffectVolume = MusicVolume = 128;
+  TextDelay = 3;
+
+  if (configured) {
+    std::vector<uint8_t> setup;
+    if (GlueRegReadBinary(RegistryKeyPath, "UserSetup", setup) == GlueRegStatus::Ok &&
+        setup.size() == kUserSetupBytes) {
+      ApplyUserSetup(*this, setup.data());
+    }
+  }
+
+  if (!plat::PathExists(VoiceDir + VoiceSetName)) {
+    if (plat::PathExists(DataDir + VoiceSetName)) {
+      VoiceDir = DataDir;
+    } else {
+      VoiceDir = DataDir;
+      VoiceOn = 0;
+      VoiceDataPresent = 0;
+    }
+  }
+  ConfigurationLoaded = true;
+  return true;
+}
+
+void CGameApp::WriteConfiguration() {
+  // Only values that were read (or changed since) go back: after a failed read the fields still
+  // hold the constructor's values, which would overwrite the player's settings.
+  if (RegistryKeyPath.empty() || !ConfigurationLoaded) return;
+  if (!GlueRegKeyOpens(RegistryKeyPath)) return;
+  uint8_t pos[kWndPosBytes];
+  uint8_t setup[kUserSetupBytes];
+  MakeWndPos(*this, pos);
+  MakeUserSetup(*this, setup);
+  GlueRegWriteBinary(RegistryKeyPath, "WndPos", pos, sizeof pos);
+  GlueRegWriteBinary(RegistryKeyPath, "UserSetup", setup, sizeof setup);
+}
+
+bool FindDisplayModeIn(const GlueDisplay& d, int bitsPerPixel, DisplayModeRecord& mode) {
+  int refresh = 0;
+  if (d.present && d.width >= 800 && d.height >= 600) refresh = d.refreshRate;
+  for (const DisplayModeRecord& m : d.modes) {
+    if (m.Width == 800 && m.Height == 600 && m.BitsPerPixel == bitsPerPixel &&
+        (refresh == 0 || m.RefreshRate == refresh)) {
+      mode = m;
+      return true;
+    }
+  }
+  // Nothing found: no leftover mode of the enumeration is kept to be entered later.
+  mode = DisplayModeRecord{};
+  return false;
+}
+
+bool DecideDisplay(const GlueDisplay& d, bool windowHeld, AppOptions::Display choice, GameSettings& s) {
+  if (windowHeld || choice == AppOptions::Display::Window) s.FullScreen = 0;
+  else if (choice == AppOptions::Display::FullScreen) s.FullScreen = 1;
+  if (d.bitsPerPixel < 16) return false;
+  s.DisplayCaps = FindDisplayModeIn(d, d.bitsPerPixel, s.DisplayMode) ? DisplayCapsModeFound : 0;
+  if (d.width > 800 && d.height > 600) s.DisplayCaps |= DisplayCapsLargeDesktop;
+  if (s.DisplayCaps == 0 || s.DisplayCaps == 1) s.FullScreen = 1;
+  else if (s.DisplayCaps == 2) s.FullScreen = 0;
+  return true;
+}
+
+bool CGameApp::FindDisplayMode(int bitsPerPixel) {
+  return FindDisplayModeIn(GlueDisplayFacts(), bitsPerPixel, DisplayMode);
+}
+
+bool CGameApp::CheckDisplay() {
+  const bool held = GlueKeyHeldNow(VK_F8) || GlueKeyHeldNow(VK_KEY_W);
+  if (!DecideDisplay(GlueDisplayFacts(), held, Options.DisplayChoice, *this)) {
+    GlueMessageBox(kTooFewColours, kTooFewColoursTitle, 0x30);
+    return false;
+  }
+  return true;
+}
+
+bool CGameApp::InitInstance() {
+  ExitStatus = 1;
+  MmxPresent = ProbeMmx() ? 1 : 0;
+
+  automation_ = std::make_unique<CAutomation>(Options);
+  std::string why;
+  if (!automation_->LoadInputFile(why)) {
+    std::fprintf(stderr, "quorvane: %s\n", why.c_str());
+    return false;
+  }
+
+  CdDriveIndex = -1;
+  if (chdir(Options.GameFolder.c_str()) != 0) {
+    std::fprintf(stderr, "quorvane: cannot enter the game folder %s: %s\n", Options.GameFolder.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  ProgramFolder = GetProgramFolder();
+
+  const GlueDisplay display = GlueDisplayFacts();
+  if (!display.present) {
+    std::fprintf(stderr, "quorvane: no display to open the game window on (try --headless)\n");
+    return false;
+  }
+
+  if (!ReadConfiguration()) {
+    GlueMessageBox(kRegistryBroken, kRegistryBrokenTitle, 0x10);
+    return false;
+  }
+  if (IsAlreadyRunning(Title, true)) {
+    ExitStatus = 3;
+    return false;
+  }
+  WindowClassName = "Quorvane:" + Title;
+  if (!RegisterWindowClass()) return false;
+  if (!CheckDisplay()) return false;
+
+  g_inputState = new CInputState();
+  g_inputState->SetHeldNowSource(GlueKeyHeldNow);
+  g_mainWnd = new CGameWnd();
+  const int created = g_mainWnd->CreateMainWindow();
+  if (created != 1) {
+    delete g_mainWnd;
+    g_mainWnd = nullptr;
+    delete g_inputState;
+    g_inputState = nullptr;
+    return false;
+  }
+  ExitStatus = 0;
+  runStart_ = PlatformTimeMs();
+  return true;
+}
+
+bool CGameApp::OnIdle(long count) {
+  AppFrameBase::OnIdle(count);
+  if (g_quitRequested || !g_mainWnd || !g_mainWnd->IsActive()) return false;
+  OnIdleBody();
+  return !g_quitRequested;
+}
+
+void CGameApp::OnIdleBody() {
+  CScriptInterpreter* interp = g_mainWnd->Interpreter();
+  if (!GlueKeyState(VK_CONTROL)) LinkClearCtrlHeld(interp);
+  if (!GlueKeyState(VK_SHIFT)) LinkSetShiftHeld(interp, 0);
+  if (g_inputState) g_inputState->ReleaseStuckButtons();
+  g_gameClock.Tick();
+  const uint32_t now = g_gameClock.now;
+
+  if (AutomationTick()) return;
+  CGameWnd* wnd = g_mainWnd;
+  static const IdlePacing::Hooks hooks{
+      [](uint32_t t) { g_mainWnd->PacedStep(0, t); },
+      [](uint32_t t) { return g_mainWnd->StepFrameAnimation(t) != 0; },
+      [](uint32_t t) { g_mainWnd->PeriodicUpdate(t); },
+  };
+  Pacing.Pass(now, wnd->FrameAnimationRunning(), hooks);
+  wnd->StepScreenFade();
+
+  if (wnd->IsWindowVisible() && !wnd->IsMinimized()) {
+    if (LinkTickWait(interp, now)) {
+      if (!LinkStep(interp)) {
+        // The interpreter has reported the error; no further step runs.
+        g_quitRequested = true;
+        ExitStatus = 1;
+        wnd->DestroyWindow();
+        return;
+      }
+    }
+  }
+}
+
+uint32_t CGameApp::RunTime() const { return PlatformTimeMs() - runStart_; }
+
+bool CGameApp::AutomationTick() {
+  if (!automation_) return false;
+  const uint32_t t = RunTime();
+  automation_->Pass(t);
+  if (!g_mainWnd || g_quitRequested) return true;
+  if (!automation_->RunOver(t)) return false;
+  // The run has lasted what was asked: a normal end.
+  g_quitRequested = true;
+  if (g_mainWnd->HasWindow()) g_mainWnd->DestroyWindow();
+  return true;
+}
+
+int CGameApp::ExitInstance() {
+  if (automation_) {
+    automation_->Finish();
+    if (automation_->CaptureFailed() && ExitStatus == 0) ExitStatus = 1;
+  }
+  WriteConfiguration();
+  if (g_mainWnd) {
+    if (g_mainWnd->HasWindow()) g_mainWnd->DestroyWindow();
+    delete g_mainWnd;
+    g_mainWnd = nullptr;
+  }
+  instanceLock_.reset();
+  delete g_inputState;
+  g_inputState = nullptr;
+  return ExitStatus;
+}
+
+bool StartGame(CGameApp& app) {
+  if (!GlueSelectBackend(app.Options)) {
+    app.ExitStatus = 1;
+    return false;
+  }
+  return app.Start();
+}
+
+int RunGame(CGameApp& app) {
+  if (!GlueSelectBackend(app.Options)) return 1;
+  const int status = app.Run();
+  GlueShutdownBackend();
+  return status;
+}

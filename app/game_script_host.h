@@ -1,0 +1,32 @@
+#pragma once
+// What the interpreter reaches of the program, answered by the main window and the objects it
+// owns.
+
+#include "script/script_host.h"
+
+class CGameWnd;
+
+class CGameScriptHost : public ScriptHost {
+ public:
+  explicit CGameScriptHost(CGameWnd& wnd) : wnd_(wnd) {}
+
+  GameSettings& Settings() override;
+  int ShowMessageBox(const std::string& text, unsigned flags) override;
+  void RequestClose() override;
+  void SetMenuAllowed(uint8_t b) override;
+  void SetQuickSaveAllowed(uint8_t b) override;
+  void SetQuickLoadAllowed(uint8_t b) override;
+  void ActivateMainWindow() override;
+  void SetCursorShape(int32_t id) override;
+  void ClearCursorOverride() override;
+  bool MakeThumbnail(uint8_t* pixels, int32_t page) override;
+  std::vector<uint8_t> SaveGraphicsLog() override;
+  bool VoiceArchiveExists() override;
+  bool IsKeyDown(int vk) override;
+  bool IsKeyHeldNow(int vk) override;
+  uint32_t Now() override;
+  std::string ProgramFolder() override;
+
+ private:
+  CGameWnd& wnd_;
+};

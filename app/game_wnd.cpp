@@ -1,0 +1,221 @@
+#include "app/game_wnd.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/game_app.h"
+#include "app/game_clock.h"
+#include "app/game_wnd_links.h"
+#include "app/input_state.h"
+#include "app/platform_glue.h"
+#include "app/virtual_keys.h"
+
+namespace {
+constexpr const char* kQuitQuestion = "要退出游戏吗？";
+}  // namespace
+
+CGameWnd::CGameWnd() = default;
+
+CGameWnd::~CGameWnd() {
+  SetBaseBarOrder(true);
+  DeleteSubsystems();
+  if (g_mainWnd == this) g_mainWnd = nullptr;
+}
+
+CDataSet* CGameWnd::DataSet(DataSetId id) const {
+  switch (id) {
+    case DataSetId::Midi: return m_pMusicData;
+    case DataSetId::Stream: return m_pStreamData;
+    case DataSetId::Effect: return m_pEffectData;
+    case DataSetId::Voice: return m_pVoiceData;
+    case DataSetId::Other: return m_pOtherData;
+  }
+  return nullptr;
+}
+
+int CGameWnd::ShowMessageBox(const std::string& text, unsigned flags) {
+  return ShowMessageBoxTitled(text, GlueCp932ToUtf8(theApp.Title), flags);
+}
+
+int CGameWnd::ShowMessageBoxTitled(const std::string& text, const std::string& title, unsigned flags) {
+  // Both bytes come back as they were, so a box inside a box leaves the outer one's state.
+  const uint8_t oldBoxUp = boxUp;
+  const uint8_t oldMenuAllowed = menuAllowed;
+  boxUp = 1;
+  menuAllowed = 0;
+  const int result = GlueMessageBox(text, title, flags);
+  boxUp = oldBoxUp;
+  menuAllowed = oldMenuAllowed;
+  return result;
+}
+
+size_t CGameWnd::GetSaveDataPath(char* buffer, size_t length) const {
+  if (!buffer || length == 0) return 0;
+  std::memset(buffer, 0, length);
+  const std::string path = GetSaveDataPath();
+  // A cut path would open (and create) a different file, and the saves would seem lost.
+  if (path.empty() || path.size() > length - 1) return 0;
+  std::memcpy(buffer, path.data(), path.size());
+  return path.size();
+}
+
+std::string CGameWnd::GetSaveDataPath() const {
+  std::string path = theApp.SaveDir + "ZIR.CSA";
+  if (path.size() > 259) return {};
+  return path;
+}
+
+bool CGameWnd::SetThreadPriorityLevel(int level) {
+  // Thread priorities of the UI thread stay as the system gave them; only the level is checked.
+  return level >= 0 && level <= 4;
+}
+
+void CGameWnd::CompleteScriptCommand() { LinkSetReady(m_pScriptInterpreter); }
+
+bool CGameWnd::IsForegroundActive() const { return active_ != 0 && HasWindow(); }
+
+// There is no display-mode change: full screen is the desktop's own mode, scaled. The state byte
+// and the result keep their meaning for the callers.
+int CGameWnd::ChangeDisplayMode(bool enter, bool force) {
+  const uint8_t want = enter ? 1 : 0;
+  if (want == displayModeState_ && !force) return 0;
+  if (!created || !HasWindow()) return 0;
+  SetTaskbarOrder(!enter, true);
+  displayModeState_ = want;
+  return 0;
+}
+
+// The desktop's panels and task bar are the window manager's business; a full-screen window is
+// placed above them by it.
+void CGameWnd::SetTaskbarOrder(bool ahead, bool withBaseBars) {
+  if (withBaseBars) SetBaseBarOrder(ahead);
+}
+void CGameWnd::SetBaseBarOrder(bool) {}
+
+void CGameWnd::SetFullScreen(int mode, bool force) {
+  menuAllowed = 0;
+  if (mode == 1) {
+    theApp.FullScreen = 1;
+    ChangeDisplayMode(true, force);
+  } else {
+    theApp.FullScreen = 0;
+    ChangeDisplayMode(false, force);
+  }
+  ApplyWindowPlacement();
+  RepaintRect(nullptr, true);
+}
+
+void CGameWnd::SetDisplayActive(bool active) {
+  if (active) {
+    if (theApp.FullScreen) {
+      SetTaskbarOrder(false, true);
+      ChangeDisplayMode(true, false);
+    }
+    return;
+  }
+  if (theApp.FullScreen && m_deactivateArmed == 1) {
+    if (!boxUp) {
+      ChangeDisplayMode(false, false);
+      if (IsWindowVisible()) MinimizeWindow();
+    }
+    if (!IsForegroundActive()) SetTaskbarOrder(true, true);
+  }
+  m_deactivateArmed = 1;
+}
+
+void CGameWnd::SetMediaActive(bool active) {
+  if (active) {
+    m_soundResumePending = 1;
+    if (!GlueKeyState(VK_CONTROL)) LinkClearCtrlHeld(m_pScriptInterpreter);
+    if (!GlueKeyState(VK_SHIFT)) LinkSetShiftHeld(m_pScriptInterpreter, 0);
+    if (mediaActive_) return;
+    mediaActive_ = 1;
+    if (hasClipRect) ConfineCursor(&clipRect);
+    return;
+  }
+  if (!IsWindowEnabled()) return;
+  mediaActive_ = 0;
+  ConfineCursor(nullptr);
+}
+
+void CGameWnd::OnActivateApp(bool active) {
+  if (active) {
+    active_ = 1;
+    appActivationPending_ = 1;
+    g_gameClock.SetPaused(false);
+  } else {
+    active_ = 0;
+    appActivationPending_ = 0;
+    SetDisplayActive(false);
+    SetMediaActive(false);
+    g_gameClock.SetPaused(true);
+    ScheduleAutomation();
+  }
+}
+
+void CGameWnd::OnActivate(int state, bool minimized) {
+  if (state == 0) {
+    windowActivationPending_ = 0;
+    return;
+  }
+  windowActivationPending_ = 1;
+  if (appActivationPending_ && !minimized) {
+    SetDisplayActive(true);
+    SetMediaActive(true);
+    appActivationPending_ = 0;
+    windowActivationPending_ = 0;
+  }
+}
+
+void CGameWnd::OnSize(int type, int width, int height) {
+  const bool minimisedNow = type == kSizeMinimized;
+  const uint8_t wasMinimisedToZero = minimisedToZero_;
+  const uint8_t wasSized = sizedOnce_;
+  minimisedToZero_ = (minimisedNow && width == 0 && height == 0) ? 1 : 0;
+  sizedOnce_ = 1;
+  if (appActivationPending_ && windowActivationPending_) SetDisplayActive(true);
+  if (minimisedNow) return;
+  if (!active_ || (displayModeState_ != 1 && wasSized && wasMinimisedToZero && !minimisedToZero_)) {
+    if (theApp.FullScreen) ChangeDisplayMode(true, false);
+    mediaActive_ = 1;
+    active_ = 1;
+    if (hasClipRect) ConfineCursor(&clipRect);
+  }
+}
+
+void CGameWnd::PacedStep(long, uint32_t) {
+  if (!IsWindowVisible() || IsMinimized()) return;
+  if (!CursorOutsideClient()) return;
+  if (g_inputState) {
+    g_inputState->KeyUp(VK_LBUTTON);
+    g_inputState->KeyUp(VK_RBUTTON);
+  }
+}
+
+void CGameWnd::OnClose() {
+  if (!closing && !MovieRunning()) {
+    // Until the confirmation screen exists, the question is a plain Yes/No box.
+    if (boxUp) return;  // a second close while the question is up is ignored
+    const int answer = ShowMessageBox(kQuitQuestion, msgbox::YesNo | msgbox::IconQuestion);
+    if (answer != msgbox::ResultYes) {
+      LinkSetButtonGuard(m_pScriptInterpreter);
+      return;
+    }
+  }
+  closing = 1;
+  DestroyWindow();
+}
+
+void CGameWnd::OnDestroy() {
+  ChangeDisplayMode(false, false);
+  LinkWriteReadMessageList(m_pScriptInterpreter);
+  destroyed = 1;
+  hasClipRect = false;
+  ConfineCursor(nullptr);
+  // A movie that still runs is stopped as well: its events must not reach a window being
+  // destroyed.
+  m_deactivateArmed = 0;
+  StopMediaForDestroy();
+  g_gameClock.Shutdown();
+  g_quitRequested = true;
+}

@@ -1,0 +1,221 @@
+#pragma once
+// The one main window (`g_mainWnd`): owner of every subsystem object and the way subsystems reach
+// each other (the accessors below), the switch between window and full screen, activation, the
+// periodic update of the main loop, the program's message box and the repaint that ends every
+// drawing path. Each accessor returns null while its subsystem does not exist (yet); callers
+// check and then complete without effect.
+
+#include <cstdint>
+#include <string>
+
+#include "app/wnd_frame_base.h"
+
+class CScreenManager;
+class CScriptInterpreter;
+class CSaveFile;
+class CDataSet;
+class CPictureDataSet;
+class CCursorSet;
+class CAudioDevice;
+class CSoundManager;
+class CMoviePlayer;
+class CCdAudioPlayer;
+class CSystemMixer;
+class CSystemScreenStack;
+class CFloatingMessageWindow;
+class CGameScriptHost;
+namespace plat {
+class Canvas;
+}
+
+// A rectangle in client coordinates (right and bottom exclusive).
+struct GameRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
+// Message box flags and results (the values of the platform the game was written for).
+namespace msgbox {
+constexpr unsigned Ok = 0x00;
+constexpr unsigned YesNo = 0x04;
+constexpr unsigned IconStop = 0x10;
+constexpr unsigned IconQuestion = 0x20;
+constexpr unsigned IconWarning = 0x30;
+constexpr unsigned IconInformation = 0x40;
+constexpr int ResultOk = 1;
+constexpr int ResultYes = 6;
+constexpr int ResultNo = 7;
+}  // namespace msgbox
+
+// The game's data sets, for CGameWnd::DataSet.
+enum class DataSetId { Midi, Stream, Effect, Voice, Other };
+
+class CGameWnd : public WndFrameBase {
+ public:
+  CGameWnd();
+  ~CGameWnd() override;
+
+  // Creation (called by CGameApp::InitInstance): 1 on success, 0 on failure.
+  int CreateMainWindow();
+  int OnCreate() override;  // 0 or -1
+
+  // Subsystems.
+  CScreenManager* ScreenManager() const { return m_pScreenManager; }
+  CScriptInterpreter* Interpreter() const { return m_pScriptInterpreter; }
+  CSaveFile* SaveFile() const { return m_pSaveFile; }
+  CPictureDataSet* PictureData() const { return m_pPictureData; }
+  CDataSet* DataSet(DataSetId id) const;
+  CDataSet* OtherData() const { return m_pOtherData; }     // "DATA"
+  CDataSet* VoiceData() const { return m_pVoiceData; }     // "VOICE"
+  CDataSet* EffectData() const { return m_pEffectData; }   // "SE"
+  CDataSet* MusicData() const { return m_pMusicData; }     // "MIDI"
+  CDataSet* StreamData() const { return m_pStreamData; }   // "WMSC"
+  CCursorSet* CursorSet() const { return m_pCursorSet; }
+  CAudioDevice* AudioDevice() const { return m_pAudioDevice; }
+  CMoviePlayer* MoviePlayer() const { return m_pMoviePlayer; }
+  CCdAudioPlayer* GetCdAudioPlayer() const { return m_pCdAudioPlayer; }
+  CSystemMixer* GetSystemMixer() const { return m_pSystemMixer; }
+  CSystemScreenStack* SystemScreenStack() const { return m_pSystemScreenStack; }
+  CFloatingMessageWindow* FloatingWindow() const { return m_pFloatingWindow; }
+
+  // Display modes and full screen.
+  int ChangeDisplayMode(bool enter, bool force);  // 0 = success
+  void SetFullScreen(int mode, bool force);       // 1 full screen, 0 window
+  void SetDisplayActive(bool active);
+  void SetMediaActive(bool active);
+  void SetTaskbarOrder(bool ahead, bool withBaseBars);
+  void SetBaseBarOrder(bool ahead);
+  uint8_t DisplayModeState() const { return displayModeState_; }
+
+  // Activation.
+  uint8_t IsActive() const { return active_; }
+  bool IsForegroundActive() const;
+  uint8_t IsDeactivateArmed() const { return m_deactivateArmed; }
+  void SetDeactivateArmed(uint8_t value) { m_deactivateArmed = value; }
+
+  // Main loop.
+  void PeriodicUpdate(uint32_t now);
+  void PacedStep(long count, uint32_t now);
+  uint8_t StepFrameAnimation(uint32_t now);
+  bool FrameAnimationRunning() const;
+  // The screen fade that the script's fade command runs beside the music fade: one step per pass.
+  void StepScreenFade();
+  void ClickAdvance();
+
+  // The program's message box, titled with the game title; the game's own input is suspended
+  // while it is up. Text is UTF-8. Returns msgbox::Result*.
+  int ShowMessageBox(const std::string& text, unsigned flags);
+  int ShowMessageBoxTitled(const std::string& text, const std::string& title, unsigned flags);
+
+  // Invalidates a rectangle (null = the whole client area) and updates the window at once.
+  void RepaintRect(const GameRect* rect, bool erase = false);
+  void DrawScreenRect(int x, int y, int width, int height, int srcX, int srcY);
+
+  void SetMessageWindowState(int state);
+  int GetMessageWindowState() const;
+  void CompleteScriptCommand();
+  // WM_CLOSE posted to the window: handled after the current message or idle pass.
+
+  void ResetMessageWindowPointers(int point);
+  bool SetThreadPriorityLevel(int level);
+  // SaveDir + "ZIR.CSA". Fails (empty result) when the path would not fit `length` - 1 bytes.
+  size_t GetSaveDataPath(char* buffer, size_t length) const;
+  std::string GetSaveDataPath() const;
+  uint32_t GetSlotAreaOffset(int which) const;
+  uint32_t GetSlotSize(bool all) const;
+
+  // The window itself.
+  void DestroyWindow();
+  bool IsWindowVisible() const;
+  bool IsWindowEnabled() const { return true; }
+  void MinimizeWindow();
+  void ShowWindowNow();
+
+  // Window messages.
+  void OnActivateApp(bool active) override;
+  void OnActivate(int state, bool minimized) override;  // state: 0 inactive, 1 active, 2 click
+  void OnSize(int type, int width, int height) override;
+  void OnClose() override;
+  void OnDestroy() override;
+  void OnPaint() override;
+  void OnKeyDown(int vk, bool repeat) override;
+  void OnKeyUp(int vk) override;
+  void OnSysKeyDown(int vk, bool repeat) override;
+  void OnSysKeyUp(int vk) override;
+  void OnLButtonDown(uint32_t flags, int x, int y) override;
+  void OnLButtonUp(uint32_t flags, int x, int y) override;
+  void OnRButtonDown(uint32_t flags, int x, int y) override;
+  void OnRButtonUp(uint32_t flags, int x, int y) override;
+  bool OnSetCursor() override;
+  void OnTimer(uintptr_t id) override;
+  // The window's canvas (its device context), null without a window.
+  plat::Canvas* Canvas();
+  // Arms a timer for timed input that falls due while the window is inactive.
+  void ScheduleAutomation();
+
+  // State bytes other Parts read and write.
+  uint8_t created = 0;
+  uint8_t destroyed = 0;
+  uint8_t m_deactivateArmed = 1;
+  uint8_t quickLoadAllowed = 1;
+  uint8_t quickSaveAllowed = 0;
+  uint8_t closing = 0;
+  bool hasClipRect = false;
+  GameRect clipRect;
+  uint8_t boxUp = 0;
+  uint8_t menuAllowed = 0;
+  uint8_t stateBytes[5] = {0, 0, 1, 0, 0};
+  uint8_t m_soundResumePending = 0;
+  uint8_t fadeBusy = 0;
+  uint8_t musicFadeWait = 0;
+  uint8_t savedMenuAllowed = 0;
+  uint8_t clickFlag = 0;
+  char clickName[260] = {};
+
+  // The subsystem objects, owned (created by OnCreate, deleted by the destructor).
+  CFloatingMessageWindow* m_pFloatingWindow = nullptr;
+  CCursorSet* m_pCursorSet = nullptr;
+  CDataSet* m_pOtherData = nullptr;
+  CDataSet* m_pVoiceData = nullptr;
+  CDataSet* m_pEffectData = nullptr;
+  CDataSet* m_pMusicData = nullptr;
+  CDataSet* m_pStreamData = nullptr;
+  CScriptInterpreter* m_pScriptInterpreter = nullptr;
+  CAudioDevice* m_pAudioDevice = nullptr;
+  CPictureDataSet* m_pPictureData = nullptr;
+  CScreenManager* m_pScreenManager = nullptr;
+  CMoviePlayer* m_pMoviePlayer = nullptr;
+  CCdAudioPlayer* m_pCdAudioPlayer = nullptr;
+  CSystemMixer* m_pSystemMixer = nullptr;
+  CSystemScreenStack* m_pSystemScreenStack = nullptr;
+  CSaveFile* m_pSaveFile = nullptr;
+  CGameScriptHost* m_pScriptHost = nullptr;  // what the interpreter reaches through
+
+ private:
+  static constexpr int kSizeRestored = 0;
+  static constexpr int kSizeMinimized = 1;
+  void DeleteSubsystems();
+  bool MovieRunning() const;
+  bool CursorOutsideClient() const;
+  void StopMediaForDestroy();
+  bool OpenSaveFile();
+  void CloseSaveFile();
+  bool CreateInterpreter();
+  // Style, position and size of the window for the current mode (full screen: the desktop,
+  // window: an 800 x 600 client area at WindowLeft, WindowTop).
+  void ApplyWindowPlacement();
+  // Confines the cursor to a client rectangle, or frees it (null).
+  void ConfineCursor(const GameRect* rect);
+
+  uint8_t displayModeState_ = 255;
+  uint8_t active_ = 1;
+  uint8_t appActivationPending_ = 1;
+  uint8_t windowActivationPending_ = 0;
+  uint8_t minimisedToZero_ = 0;
+  uint8_t sizedOnce_ = 0;
+  uint8_t mediaActive_ = 0;
+};
+
+extern CGameWnd* g_mainWnd;

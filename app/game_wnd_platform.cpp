@@ -1,0 +1,113 @@
+// The main window on the platform's window: creation, placement, painting, input bits, the
+// cursor.
+
+#include "app/automation.h"
+#include "app/cursor_set.h"
+#include "app/game_app.h"
+#include "app/game_wnd.h"
+#include "app/input_state.h"
+#include "app/virtual_keys.h"
+
+#include "platform/cursor.h"
+
+namespace {
+constexpr uintptr_t kAutomationTimer = 0x7A01;
+}
+
+int CGameWnd::CreateMainWindow() {
+  const bool full = theApp.FullScreen != 0;
+  if (!Create(theApp.Title, full ? 0 : theApp.WindowLeft, full ? 0 : theApp.WindowTop, full)) return 0;
+  if (full) ChangeDisplayMode(true, true);
+  Show();
+  SetForeground();
+  theApp.SetMainWindow(this);
+  // A window that never gets the focus runs no idle pass: --run-for and timed input still end
+  // and drive the run.
+  ScheduleAutomation();
+  return 1;
+}
+
+void CGameWnd::DestroyWindow() {
+  if (HasWindow()) Destroy();
+}
+bool CGameWnd::IsWindowVisible() const { return HasWindow() && IsVisible(); }
+void CGameWnd::MinimizeWindow() { Minimize(); }
+void CGameWnd::ShowWindowNow() { Show(); }
+
+void CGameWnd::ApplyWindowPlacement() {
+  if (!HasWindow()) return;
+  WndFrameBase::SetFullScreen(theApp.FullScreen != 0);
+  if (!theApp.FullScreen) SetPosition(theApp.WindowLeft, theApp.WindowTop);
+  if (hasClipRect) ConfineCursor(&clipRect);
+}
+
+void CGameWnd::ConfineCursor(const GameRect* rect) {
+  if (!rect) {
+    plat::ClipCursor(nullptr);
+    return;
+  }
+  const plat::Rect r{rect->left, rect->top, rect->right, rect->bottom};
+  plat::ClipCursor(&r);
+}
+
+void CGameWnd::RepaintRect(const GameRect* rect, bool) {
+  if (!HasWindow()) return;
+  if (rect) Invalidate(plat::Rect{rect->left, rect->top, rect->right, rect->bottom});
+  else InvalidateAll();
+  Update();
+}
+
+bool CGameWnd::CursorOutsideClient() const {
+  int x = 0, y = 0;
+  return !plat::GetCursorPos(x, y);
+}
+
+plat::Canvas* CGameWnd::Canvas() { return HasWindow() ? &GetCanvas() : nullptr; }
+
+// Until the input routing of the main window is built, its handlers only keep the input state
+// and switch the display on Alt+Enter.
+void CGameWnd::OnKeyDown(int vk, bool) {
+  if (g_inputState && !boxUp) g_inputState->KeyDown(static_cast<uint32_t>(vk));
+}
+void CGameWnd::OnKeyUp(int vk) {
+  if (g_inputState) g_inputState->KeyUp(static_cast<uint32_t>(vk));
+}
+void CGameWnd::OnSysKeyDown(int vk, bool repeat) {
+  if (vk == VK_RETURN && !repeat) {
+    SetFullScreen(theApp.FullScreen ? 0 : 1, false);
+    return;
+  }
+  OnKeyDown(vk, repeat);
+}
+void CGameWnd::OnSysKeyUp(int vk) { OnKeyUp(vk); }
+void CGameWnd::OnLButtonDown(uint32_t, int, int) {
+  if (g_inputState && !boxUp) g_inputState->KeyDown(VK_LBUTTON);
+}
+void CGameWnd::OnLButtonUp(uint32_t, int, int) {
+  if (g_inputState) g_inputState->KeyUp(VK_LBUTTON);
+}
+void CGameWnd::OnRButtonDown(uint32_t, int, int) {
+  if (g_inputState && !boxUp) g_inputState->KeyDown(VK_RBUTTON);
+}
+void CGameWnd::OnRButtonUp(uint32_t, int, int) {
+  if (g_inputState) g_inputState->KeyUp(VK_RBUTTON);
+}
+bool CGameWnd::OnSetCursor() {
+  if (!m_pCursorSet) return false;
+  m_pCursorSet->Restore();
+  return true;
+}
+
+// While the window is inactive no idle pass runs; timed input that is due later (an
+// "activate", say) is delivered from a timer instead.
+void CGameWnd::ScheduleAutomation() {
+  CAutomation* a = theApp.Automation();
+  if (!a || (active_ && IsActive()) || !HasWindow()) return;
+  uint32_t delay = 0;
+  if (a->NextDue(theApp.RunTime(), delay)) SetTimer(kAutomationTimer, delay ? delay : 1);
+}
+void CGameWnd::OnTimer(uintptr_t id) {
+  if (id != kAutomationTimer) return;
+  if (!theApp.AutomationTick()) ScheduleAutomation();
+}
+

@@ -1,0 +1,132 @@
+#include "data/pack_source_base.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+bool CPackSourceBase::Open(std::string_view path, bool sequentialHint) {
+  Close();
+  std::optional<std::string> native = plat::ResolvePath(path);
+  if (!native) return false;
+  // The pack's own handle reads directories and entries all over the file: no advice.
+  plat::FileHandle pack = plat::FileHandle::OpenReadNative(*native, plat::AccessHint::Normal);
+  if (!pack) return false;
+  int64_t size = pack.Size();
+  if (size < 0) return false;
+  std::vector<PackEntry> entries, stems;
+  PackKeyIndex nameIndex, stemIndex;
+  // A directory of millions of entries that fits its file may still not fit in memory: refused
+  // like any other pack that cannot be read.
+  try {
+    std::string reason;
+    if (!ReadDirectory(pack, static_cast<uint64_t>(size), entries, reason)) {
+      std::fprintf(stderr, "quorvane: pack %s refused: %s\n", native->c_str(), reason.c_str());
+      return false;
+    }
+    stems = entries;
+    std::vector<PackKey> nameKeys, stemKeys;
+    nameKeys.reserve(entries.size());
+    stemKeys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      char cut[PackEntry::kNameBytes + 1];
+      CopyStem(cut, entries[i].name, PackEntry::kNameBytes);
+      std::memset(stems[i].name, 0, sizeof stems[i].name);
+      std::memcpy(stems[i].name, cut, std::strlen(cut));
+      nameKeys.push_back(PackKey::Of(entries[i].Name()));
+      stemKeys.push_back(PackKey::Of(stems[i].Name()));
+    }
+    nameIndex = IndexKeys(nameKeys);
+    stemIndex = IndexKeys(stemKeys);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "quorvane: pack %s refused: not enough memory for its directory\n", native->c_str());
+    return false;
+  }
+  m_nameIndex = std::move(nameIndex);
+  m_stemIndex = std::move(stemIndex);
+  m_path.assign(path);
+  m_nativePath = std::move(*native);
+  m_pack = std::move(pack);
+  m_names = std::move(entries);
+  m_stems = std::move(stems);
+  m_sequentialHint = sequentialHint;
+  return true;
+}
+
+void CPackSourceBase::Close() {
+  Deselect();
+  m_names.clear();
+  m_names.shrink_to_fit();
+  m_stems.clear();
+  m_stems.shrink_to_fit();
+  m_nameIndex.Clear();
+  m_stemIndex.Clear();
+  m_pack.Close();
+  m_path.clear();
+  m_nativePath.clear();
+}
+
+const PackEntry* CPackSourceBase::Lookup(std::string_view name) const {
+  // No stored name is longer than 12 bytes.
+  if (name.size() > PackEntry::kNameBytes) return nullptr;
+  const PackKeyIndex& index = NameHasExtension(name) ? m_nameIndex : m_stemIndex;
+  int32_t i = index.Find(PackKey::Of(name));
+  // The stem table keeps the pack's order, so an index names the same entry in both tables.
+  return i < 0 ? nullptr : &m_names[static_cast<size_t>(i)];
+}
+
+PackKeyIndex CPackSourceBase::IndexKeys(const std::vector<PackKey>& keys) const {
+  std::vector<std::pair<PackKey, int32_t>> pairs;
+  pairs.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    // An index-order search answers a key's first occurrence, which the first pair of a key is;
+    // spare the scan. Only the binary search needs asking.
+    int64_t at = Kind() == DataSourceKind::Pack ? static_cast<int64_t>(i) : Search(keys, keys[i]);
+    pairs.emplace_back(keys[i], static_cast<int32_t>(at));
+  }
+  PackKeyIndex index;
+  index.Build(std::move(pairs));
+  return index;
+}
+
+bool CPackSourceBase::Find(std::string_view name) {
+  Deselect();
+  m_selected = Lookup(name);
+  return m_selected != nullptr;
+}
+
+plat::FileHandle CPackSourceBase::OpenHandle(std::string_view name) {
+  Deselect();
+  const PackEntry* e = Lookup(name);
+  if (!e) return {};
+  plat::FileHandle h = plat::FileHandle::OpenReadNative(
+      m_nativePath, m_sequentialHint ? plat::AccessHint::Sequential : plat::AccessHint::Random);
+  if (!h) return h;
+  h.Seek(e->offset);
+  m_selected = e;
+  return h;
+}
+
+void CPackSourceBase::Deselect() {
+  m_selected = nullptr;
+  m_position = 0;
+}
+
+uint32_t CPackSourceBase::Size() const { return m_selected ? m_selected->size : 0; }
+
+void CPackSourceBase::Seek(int64_t offset) {
+  if (!m_selected) return;
+  if (offset < 0) offset = 0;
+  m_position = static_cast<uint64_t>(offset) > m_selected->size ? m_selected->size : static_cast<uint64_t>(offset);
+}
+
+size_t CPackSourceBase::Read(void* buffer, size_t n) {
+  if (!m_selected || n == 0) return 0;
+  uint64_t left = m_selected->size - m_position;
+  if (n > left) n = static_cast<size_t>(left);
+  int64_t r = m_pack.ReadAt(m_selected->offset + m_position, buffer, n);
+  if (r <= 0) return 0;
+  m_position += static_cast<uint64_t>(r);
+  return static_cast<size_t>(r);
+}
+
+uint32_t CPackSourceBase::EntryOffset() const { return m_selected ? m_selected->offset : 0; }

@@ -1,0 +1,49 @@
+// The decoding side of the picture data set: whole entries decoded as GGP or PNG, GGD hit masks
+// read through a file object.
+
+#include <string>
+
+#include "app/game_app.h"
+#include "app/game_wnd.h"
+#include "app/platform_glue.h"
+#include "data/picture_data_set.h"
+#include "graphics/picture_decoder.h"
+#include "graphics/surface.h"
+
+namespace {
+
+// "无法打开 %s。" with the picture's name. It goes through the program's own box (titled with
+// the game title, the game's input suspended meanwhile) rather than an unowned box, whose modal
+// loop would hand clicks to the game while a script command is half done.
+void ReportMissingPicture(std::string_view name) {
+  std::string text = "无法打开 ";
+  text += GlueCp932ToUtf8(std::string(name));
+  text += "。";
+  if (g_mainWnd)
+    g_mainWnd->ShowMessageBox(text, msgbox::Ok);
+  else
+    GlueMessageBox(text, GlueCp932ToUtf8(theApp.Title), msgbox::Ok);
+}
+
+}  // namespace
+
+std::unique_ptr<CSurface> CPictureDataSet::LoadPicture(std::string_view name, bool quiet) {
+  uint32_t size = 0;
+  const uint8_t* bytes = LoadWhole(name, size);
+  if (!bytes) {
+    if (!quiet) ReportMissingPicture(name);
+    return nullptr;
+  }
+  std::unique_ptr<CSurface> surface = m_decoder.DecodeGgp(bytes, size);
+  if (!surface) surface = m_decoder.DecodePng(bytes, size);
+  FreeWhole();
+  return surface;
+}
+
+std::unique_ptr<CSurface> CPictureDataSet::LoadGgd(std::string_view name) {
+  CEntryFile* file = OpenFile(name);
+  if (!file) return nullptr;
+  std::unique_ptr<CSurface> surface = m_decoder.DecodeGgd(*file);
+  Release();
+  return surface;
+}

@@ -1,0 +1,278 @@
+#pragma once
+// The one object through which everything is drawn by page number: the 128 pages, the display
+// page and its scroll offset, the work surface in which every paint composes the picture, the
+// page operations of the display commands, the blocking fades and transitions, the thumbnails
+// and the snapshot used by the system screens.
+//
+// Page numbers are 0..127 everywhere; any other number (negative included) names no page and the
+// operation does nothing (0 or false where it has a result).
+//
+// "Device context" in this engine is the window canvas (plat::Canvas): the persistent 800 x 600
+// picture of the window. Drawing into it never blocks; the effect loops present it through the
+// effect host every frame.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_wnd.h"  // GameRect
+#include "graphics/surface.h"
+
+class CMessageWindowSet;
+class CFrameAnimPlayer;
+namespace plat {
+class Canvas;
+class EffectHost;
+class PlatformEffectHost;
+}  // namespace plat
+
+// A point in page or window coordinates.
+using ScreenPoint = SurfacePoint;
+
+// The client rectangle {0, 0, 800, 600}; repaints of the whole screen use it.
+extern const GameRect ScreenRect;
+
+// What the transition dispatcher prepares for the effect that runs: the clipped source rectangle,
+// the destination point on the display page, pixel addresses and strides. Valid during one call.
+struct TransitionScratch {
+  int32_t srcPage = 0;
+  int32_t srcLeft = 0;
+  int32_t srcTop = 0;
+  int32_t srcRight = 0;
+  int32_t srcBottom = 0;
+  int32_t dstX = 0;
+  int32_t dstY = 0;
+  const uint8_t* srcPixels = nullptr;  // source pixel at the rectangle's top-left
+  uint8_t* dstPixels = nullptr;        // display page pixel at the destination point
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t srcStride = 0;  // bytes per source row
+  int32_t dstStride = 0;  // bytes per display page row
+  uint8_t srcBytesPerPixel = 4;  // 1 for an 8-bit source, else 4
+};
+
+class CScreenManager {
+ public:
+  static constexpr int32_t kPageCount = 128;
+  static constexpr int32_t kScreenWidth = 800;
+  static constexpr int32_t kScreenHeight = 600;
+  static constexpr int32_t kThumbnailWidth = 112;
+  static constexpr int32_t kThumbnailHeight = 84;
+  static constexpr size_t kThumbnailBytes = 112 * 84 * 3;  // 28,224
+
+  CScreenManager();
+  virtual ~CScreenManager();
+  CScreenManager(const CScreenManager&) = delete;
+  CScreenManager& operator=(const CScreenManager&) = delete;
+
+  // True for 0..127.
+  static bool IsPageNumber(int32_t page) { return page >= 0 && page < kPageCount; }
+
+  // ---- Life cycle -------------------------------------------------------------------------
+  // Pages 0 and 1 and the work surface (800 x 600, black, fourth byte 0); then the message
+  // window set. 0 when a surface cannot be made.
+  int CreateSurfaces();
+
+  // ---- Display ----------------------------------------------------------------------------
+  void ShowPage(int32_t page, int32_t x, int32_t y);
+  void HideDisplay();
+  CSurface* GetDisplaySurface() const;
+  int32_t GetDisplayPage() const { return m_displayPage; }
+  bool IsDisplayShown() const { return m_displayShown != 0; }
+  int32_t ScrollX() const { return m_scrollX; }
+  int32_t ScrollY() const { return m_scrollY; }
+  // The surface of a page, or null (no such page, or a number outside 0..127).
+  CSurface* GetPage(int32_t page) const;
+
+  // WM_PAINT: composes the update rectangle (null = the whole client area) into the canvas.
+  void Paint(plat::Canvas& dc, const GameRect* update);
+  // Composes the page rectangle of the display page (with the message windows) at the window
+  // point of the canvas. While a transition runs the display page is blitted without them.
+  void Present(plat::Canvas& dc, const GameRect& pageRect, ScreenPoint point);
+  // What the screen shows in the window rectangle r, without the message windows, copied into
+  // `target` at point (the skinned pop-up window draws what lies under it this way).
+  void DrawScreenRect(const GameRect& r, CSurface& target, ScreenPoint point);
+
+  // The frame-animation player's step (main loop) and the scroll view / shake tick (periodic
+  // update). Both do nothing until those effects exist.
+  bool StepAnimation(uint32_t time);
+  void Tick(uint32_t time);
+
+  // ---- Page operations --------------------------------------------------------------------
+  int CreatePage(int32_t page, int32_t width, int32_t height);
+  void ClearPage(int32_t page, uint8_t blue, uint8_t green, uint8_t red);
+  int LoadPicture(int32_t page, const std::string& name);
+  void FillRect(int32_t page, uint8_t red, uint8_t green, uint8_t blue, int32_t x, int32_t y,
+                int32_t width, int32_t height, bool invert);
+  void CopyRect(int32_t srcPage, int32_t x, int32_t y, int32_t width, int32_t height,
+                int32_t dstPage, int32_t dx, int32_t dy);
+  void CopyRectAlpha(int32_t srcPage, int32_t x, int32_t y, int32_t width, int32_t height,
+                     int32_t dstPage, int32_t dx, int32_t dy);
+  void BlendRect(int32_t srcPage, int32_t x, int32_t y, int32_t width, int32_t height,
+                 int32_t dstPage, int32_t dx, int32_t dy, int32_t opacity);
+  void AlphaBlendRect(int32_t srcPage, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t dstPage, int32_t dx, int32_t dy, int32_t opacity);
+  int StretchRect(int32_t mode, int32_t srcPage, const GameRect& srcRect, int32_t dstPage,
+                  const GameRect& dstRect);
+  // Copies into a page without logging or repainting; `out` receives the touched rectangle only
+  // when the page is the shown display page (else it is zeroed). `out` may be null.
+  void CopyIntoPage(int32_t page, ScreenPoint point, const CSurface* source,
+                    const GameRect& srcRect, GameRect* out);
+  void CopyIntoPageWithPlane(int32_t page, ScreenPoint point, const CSurface* source,
+                             const GameRect& srcRect);
+  // The pixel work of the two blends (also used by the operation log's replay). False when a
+  // surface is missing or 8-bit. `touched` and `srcOut` may be null.
+  bool BlendSurfaces(const CSurface* source, int32_t x, int32_t y, int32_t width, int32_t height,
+                     CSurface* dest, int32_t dx, int32_t dy, int32_t opacity, GameRect* touched,
+                     GameRect* srcOut);
+  bool AlphaBlendSurfaces(const CSurface* source, int32_t x, int32_t y, int32_t width,
+                          int32_t height, CSurface* dest, int32_t dx, int32_t dy,
+                          int32_t opacity, GameRect* touched, GameRect* srcOut);
+
+  // ---- Thumbnails, snapshot, save data ----------------------------------------------------
+  // `buffer` holds kThumbnailBytes; page -1 is the display page.
+  void MakeThumbnail(uint8_t* buffer, int32_t page);
+  void MakeThumbnailOf(uint8_t* buffer, const CSurface* source);
+  bool LoadSaveThumbnail(int32_t slot, int32_t page, int32_t x, int32_t y);
+  // A new surface owned by the caller, or null.
+  std::unique_ptr<CSurface> Snapshot();
+  // The operation log's serialised block (empty while there is no log).
+  std::vector<uint8_t> SaveGraphicsLog();
+  void RestoreGraphicsLog(const uint8_t* block, size_t size);
+
+  // ---- Text settings (the drawing itself comes with rich text) ----------------------------
+  void SetFontHeight(int32_t height);
+  void SetFontStyle(bool bold, bool italic);
+  void DrawRichText(int32_t page, int32_t x, int32_t y, const uint8_t* text, size_t length);
+
+  // ---- Effects not built yet: they report "not started" so their commands complete --------
+  bool BeginScrollView(int32_t mode, int32_t page, const GameRect& area, const GameRect& view,
+                       ScreenPoint start, ScreenPoint end, uint32_t time);
+  bool BeginShake(int32_t cycles, int32_t xAmplitude, int32_t yAmplitude, int32_t totalTime);
+  void RuleTransition(int32_t type, int32_t page, int32_t time, int32_t invert, int32_t edge,
+                      const std::string& maskName);
+
+  // ---- Fades and cross-fades (blocking, drawn straight into the window) -------------------
+  // page >= 0 fades page in from the colour; page < 0 fades the display page out to it.
+  // Completes the current script command.
+  void FadeColour(uint32_t duration, int32_t page, uint8_t red, uint8_t green, uint8_t blue);
+  // The screen fade that the music fade-out runs beside. It does not block: it starts a fade
+  // of the display page out to the colour that the main loop advances with StepScreenFade, with
+  // the timing, input and end of the blocking fade. When it ends it repaints, records the fill
+  // and clears the main window's fade-busy byte; it never completes the command itself.
+  void FadeColourInThread(uint32_t duration, int32_t page, uint8_t red, uint8_t green,
+                          uint8_t blue);
+  // One step of the screen fade (main loop); true while it still runs.
+  bool StepScreenFade();
+  bool IsScreenFadeRunning() const;
+  // Transition 17 (the dispatcher has prepared the scratch).
+  void EffectCrossFade(plat::Canvas* dc, uint32_t duration);
+  // A surface rectangle cross-fades over the system screens' canvas.
+  void CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w, int32_t h,
+                        int32_t dstX, int32_t dstY, uint32_t duration, int32_t noSkip);
+
+  // ---- Transitions ------------------------------------------------------------------------
+  void Transition(int32_t srcPage, int32_t x, int32_t y, int32_t w, int32_t h, int32_t dstX,
+                  int32_t dstY, int32_t duration, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
+                  int32_t number);
+  // The effects draw into the display page and present through `dc` (null: no window, the
+  // pixels still change).
+  void EffectDither(plat::Canvas* dc, uint32_t duration);
+  void EffectWipeH(plat::Canvas* dc, uint32_t duration, int direction);
+  void EffectWipeV(plat::Canvas* dc, uint32_t duration, int direction);
+  void EffectSweepH(plat::Canvas* dc, uint32_t duration, int direction);
+  void EffectSweepV(plat::Canvas* dc, uint32_t duration, int direction);
+
+  // ---- The effect host ------------------------------------------------------------------
+  // Every blocking effect reads the clock, polls skip input, presents and repaints through the
+  // effect host (not owned). Without one, the platform's host on the main window, with the
+  // input state's advance poll and the main window's repaint.
+  void SetEffectHost(plat::EffectHost* host) { m_effectHost = host; }
+  plat::EffectHost& Host();
+  uint32_t EffectNow();
+  bool EffectSkip();
+  // Shows a window rectangle of the canvas as it stands.
+  void EffectPresent(const GameRect& windowRect);
+  // Composes a window rectangle from the pages into the canvas and shows it.
+  void EffectRepaint(const GameRect& windowRect);
+  // Polls the effect clock until it is not below `deadline` (unsigned comparison).
+  void WaitUntil(uint32_t deadline);
+
+  // ---- State the other parts read ---------------------------------------------------------
+  bool IsTransitionRunning() const { return m_transitionRunning != 0; }
+  const TransitionScratch& Scratch() const { return m_scratch; }
+  const CSurface* FadeOverlay() const { return m_overlay.get(); }
+  const GameRect& FadeOverlayRect() const { return m_overlayRect; }
+  CMessageWindowSet* MessageWindowSet() const { return m_windowSet; }
+
+  // Effect duration after the effect speed and skipping (0..): what every timed effect uses.
+  static int32_t ScaleEffectTime(int32_t time);
+  static bool EffectsSkipped();
+
+  // ---- Members ----------------------------------------------------------------------------
+  uint8_t m_mmx = 0;       // copy of GameSettings::MmxPresent taken at construction
+  uint8_t m_tickMode = 0;  // 0 none, 2 scroll view, 3 shake
+  int32_t m_displayShown = 0;
+  int32_t m_displayPage = 0;
+  int32_t m_scrollX = 0;
+  int32_t m_scrollY = 0;
+  TransitionScratch m_scratch;
+  std::array<std::unique_ptr<CSurface>, kPageCount> m_pages;
+  std::unique_ptr<CSurface> m_work;
+  CMessageWindowSet* m_windowSet = nullptr;  // none until message windows exist
+  uint8_t m_textColour[3] = {255, 255, 255};  // blue, green, red
+  int32_t m_fontHeight = 16;
+  int32_t m_bold = 1;
+  int32_t m_italic = 0;
+  uint8_t m_shakeActive = 0;
+  std::unique_ptr<CSurface> m_overlay;  // the fade overlay surface while a blend runs
+  GameRect m_overlayRect;
+  uint8_t m_scrollViewActive = 0;
+  uint8_t m_transitionRunning = 0;
+  int32_t m_lineLength = 30;
+  int32_t m_firstIndentLine = 2;
+  int32_t m_indent = 1;
+  int32_t m_textLimit = 80;
+  int32_t m_wrapFlag = 0;
+
+ private:
+  struct ScreenFadeState;
+  struct PageOpHooks;
+
+  // Repaints a window rectangle when `page` is the shown display page.
+  void RepaintPage(int32_t page, const GameRect& windowRect);
+  void RepaintAll();
+  GameRect ToWindow(const GameRect& pageRect) const;
+  void ComposeWindows(CSurface& target, ScreenPoint point, const GameRect& pageRect);
+  std::unique_ptr<CSurface> TakePage(int32_t page);
+
+  // Operation log hooks: they record nothing until the log exists.
+  void LogPageFreed(int32_t page);
+  void LogPageCreated(int32_t page, int32_t width, int32_t height);
+  void LogPageCleared(int32_t page, uint8_t blue, uint8_t green, uint8_t red);
+  void LogPictureLoaded(int32_t page, const std::string& file, int32_t width, int32_t height);
+  void LogRectFilled(int32_t page, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t red,
+                     uint8_t green, uint8_t blue);
+  void LogCopy(int32_t dstPage, int32_t dx, int32_t dy, int32_t w, int32_t h, int32_t srcPage,
+               int32_t x, int32_t y);
+  void LogCopyAlpha(int32_t dstPage, int32_t dx, int32_t dy, int32_t w, int32_t h,
+                    int32_t srcPage, int32_t x, int32_t y);
+  void LogBlend(int32_t dstPage, int32_t dx, int32_t dy, int32_t w, int32_t h, int32_t srcPage,
+                int32_t x, int32_t y, int32_t opacity);
+  void LogAlphaBlend(int32_t dstPage, int32_t dx, int32_t dy, int32_t w, int32_t h,
+                     int32_t srcPage, int32_t x, int32_t y, int32_t opacity);
+
+  // Effect helpers (transition*.cpp, fade*.cpp). Rectangles relative to the scratch rectangle.
+  void PresentScratchRect(plat::Canvas* dc, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom);
+  void CopyScratchBlock(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void RepaintScratchRect();
+  void FinishScreenFade();
+
+  std::unique_ptr<ScreenFadeState> m_screenFade;
+  plat::EffectHost* m_effectHost = nullptr;
+  std::unique_ptr<plat::PlatformEffectHost> m_ownHost;
+};

@@ -1,0 +1,100 @@
+// Save thumbnails, slot thumbnails from the save file, the snapshot of the display, and the hooks
+// of the graphics operation log.
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/screen_manager.h"
+#include "graphics/screen_manager_env.h"
+#include "graphics/screen_manager_rects.h"
+#include "save/save_file.h"
+
+void CScreenManager::MakeThumbnail(uint8_t* buffer, int32_t page) {
+  if (!buffer) return;
+  if (page == -1) page = m_displayPage;
+  std::unique_ptr<CSurface> named;
+  const std::string name = screen_env::ThumbnailPictureName();
+  if (!name.empty() && m_displayShown) named = screen_env::LoadPicture(name, true);
+  MakeThumbnailOf(buffer, named ? named.get() : GetPage(page));
+}
+
+void CScreenManager::MakeThumbnailOf(uint8_t* buffer, const CSurface* source) {
+  if (!buffer) return;
+  std::memset(buffer, 0, kThumbnailBytes);
+  if (!m_displayShown || !source || !source->HasBitmap()) return;
+  CSurface thumb;
+  if (!thumb.Create32(kThumbnailWidth, kThumbnailHeight)) return;
+  thumb.StretchFrom(*source, {0, 0, source->Width(), source->Height()},
+                    {0, 0, kThumbnailWidth, kThumbnailHeight});
+  uint8_t* out = buffer;
+  for (int32_t y = 0; y < kThumbnailHeight; ++y) {
+    const uint8_t* row = thumb.Row(y);
+    for (int32_t x = 0; x < kThumbnailWidth; ++x, out += 3) {
+      out[0] = row[x * 4 + 0];
+      out[1] = row[x * 4 + 1];
+      out[2] = row[x * 4 + 2];
+    }
+  }
+}
+
+bool CScreenManager::LoadSaveThumbnail(int32_t slot, int32_t page, int32_t x, int32_t y) {
+  CSurface* dst = GetPage(page);
+  if (!dst) return false;
+  uint32_t offset = 0;
+  if (!screen_env::SlotRecordOffset(slot, offset)) return false;
+  std::vector<uint8_t> bytes(kThumbnailBytes);
+  if (!screen_env::ReadSaveFile(offset + save_layout::kThumbnailOffset, bytes.data(),
+                                bytes.size())) {
+    return false;
+  }
+  CSurface thumb;
+  if (!thumb.Create32(kThumbnailWidth, kThumbnailHeight)) return false;
+  thumb.Fill(0, 0, 0, 0);
+  const uint8_t* in = bytes.data();
+  for (int32_t row = 0; row < kThumbnailHeight; ++row) {
+    uint8_t* p = thumb.Row(row);
+    for (int32_t col = 0; col < kThumbnailWidth; ++col, in += 3) {
+      p[col * 4 + 0] = in[0];
+      p[col * 4 + 1] = in[1];
+      p[col * 4 + 2] = in[2];
+    }
+  }
+  dst->Copy({x, y}, thumb, {0, 0, kThumbnailWidth, kThumbnailHeight}, nullptr);
+  return true;
+}
+
+std::unique_ptr<CSurface> CScreenManager::Snapshot() {
+  CSurface* display = GetDisplaySurface();
+  const int32_t w = std::max(display ? display->Width() : 0, kScreenWidth);
+  const int32_t h = std::max(display ? display->Height() : 0, kScreenHeight);
+  auto snap = std::make_unique<CSurface>();
+  if (!snap->Create32(w, h)) return nullptr;
+  snap->Fill(0, 0, 0, 0);
+  if (display) {
+    snap->Copy({0, 0}, *display, {0, 0, display->Width(), display->Height()}, nullptr);
+    ComposeWindows(*snap, {0, 0}, {0, 0, display->Width(), display->Height()});
+  }
+  return snap;
+}
+
+// ---- Operation log ------------------------------------------------------------------------
+// The page operations call these at the points where their records belong; they keep nothing
+// until the log exists, so a saved game restores no pages yet.
+
+std::vector<uint8_t> CScreenManager::SaveGraphicsLog() { return {}; }
+void CScreenManager::RestoreGraphicsLog(const uint8_t*, size_t) {}
+
+void CScreenManager::LogPageFreed(int32_t) {}
+void CScreenManager::LogPageCreated(int32_t, int32_t, int32_t) {}
+void CScreenManager::LogPageCleared(int32_t, uint8_t, uint8_t, uint8_t) {}
+void CScreenManager::LogPictureLoaded(int32_t, const std::string&, int32_t, int32_t) {}
+void CScreenManager::LogRectFilled(int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t, uint8_t,
+                                   uint8_t) {}
+void CScreenManager::LogCopy(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                             int32_t) {}
+void CScreenManager::LogCopyAlpha(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                  int32_t) {}
+void CScreenManager::LogBlend(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                              int32_t, int32_t) {}
+void CScreenManager::LogAlphaBlend(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t) {}

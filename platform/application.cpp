@@ -1,0 +1,220 @@
+#include "platform/application.h"
+
+#include "platform/backend_impl.h"
+#include "platform/headless_backend.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace plat {
+
+namespace {
+
+Application* g_current = nullptr;  // the one application object, like the framework's
+
+uint32_t MouseFlags() {
+  uint32_t f = 0;
+  if (detail::MessageKeyState(VK_LBUTTON)) f |= MK_LBUTTON;
+  if (detail::MessageKeyState(VK_RBUTTON)) f |= MK_RBUTTON;
+  if (detail::MessageKeyState(VK_MBUTTON)) f |= MK_MBUTTON;
+  if (detail::MessageKeyState(VK_SHIFT)) f |= MK_SHIFT;
+  if (detail::MessageKeyState(VK_CONTROL)) f |= MK_CONTROL;
+  return f;
+}
+
+int ButtonVk(int button) { return button == 0 ? VK_LBUTTON : button == 1 ? VK_RBUTTON : VK_MBUTTON; }
+
+// Hands one event to its window's handler.
+void Dispatch(const detail::PlatEvent& e) {
+  using T = detail::PlatEvent::Type;
+  Window* w = e.window ? e.window : detail::InputWindow();
+  // Key states follow the input whether or not a window takes it.
+  switch (e.type) {
+    case T::KeyDown:
+      detail::SetMessageKeyState(e.vk, true);
+      break;
+    case T::KeyUp:
+      detail::SetMessageKeyState(e.vk, false);
+      break;
+    case T::ButtonDown:
+    case T::DoubleClick:
+      detail::SetMessageKeyState(ButtonVk(e.button), true);
+      break;
+    case T::ButtonUp:
+      detail::SetMessageKeyState(ButtonVk(e.button), false);
+      break;
+    case T::Activate:
+      if (!e.active) {
+        // Keys released while another program has the focus would otherwise stay down.
+        detail::ClearMessageKeyState();
+      }
+      break;
+    default:
+      break;
+  }
+  if (!w || !detail::IsLiveWindow(w) || !w->HasWindow()) {
+    return;
+  }
+  const uint32_t flags = MouseFlags();
+  switch (e.type) {
+    case T::MouseMove:
+      if (!w->OnSetCursor()) {
+        // Nothing to do: the cursor shown stays.
+      }
+      w->OnMouseMove(flags, e.x, e.y);
+      break;
+    case T::ButtonDown:
+      if (e.button == 0) w->OnLButtonDown(flags, e.x, e.y);
+      else if (e.button == 1) w->OnRButtonDown(flags, e.x, e.y);
+      else w->OnMButtonDown(flags, e.x, e.y);
+      break;
+    case T::DoubleClick:
+      if (e.button == 0 && w->WantsDoubleClicks()) w->OnLButtonDblClk(flags, e.x, e.y);
+      else if (e.button == 0) w->OnLButtonDown(flags, e.x, e.y);
+      else if (e.button == 1) w->OnRButtonDown(flags, e.x, e.y);
+      else w->OnMButtonDown(flags, e.x, e.y);
+      break;
+    case T::ButtonUp:
+      if (e.button == 0) w->OnLButtonUp(flags, e.x, e.y);
+      else if (e.button == 1) w->OnRButtonUp(flags, e.x, e.y);
+      break;
+    case T::Wheel:
+      w->OnMouseWheel(flags, e.delta, e.x, e.y);
+      break;
+    case T::KeyDown:
+      if (e.alt || e.vk == VK_F10 || e.vk == VK_MENU) w->OnSysKeyDown(e.vk, e.repeat);
+      else w->OnKeyDown(e.vk, e.repeat);
+      break;
+    case T::KeyUp:
+      if (e.alt || e.vk == VK_F10 || e.vk == VK_MENU) w->OnSysKeyUp(e.vk);
+      else w->OnKeyUp(e.vk);
+      break;
+    case T::Char:
+      w->OnChar(e.codepoint);
+      break;
+    case T::Activate:
+      if (w->IsActive() == e.active) break;  // only changes are reported
+      w->SetActiveState(e.active);
+      if (e.active) {
+        w->OnActivateApp(true);
+        w->OnActivate(WA_ACTIVE, w->IsMinimized());
+      } else {
+        w->OnActivate(WA_INACTIVE, w->IsMinimized());
+        w->OnActivateApp(false);
+      }
+      break;
+    case T::Minimize:
+      w->SetMinimizedState(true);
+      w->OnSize(SIZE_MINIMIZED, 0, 0);
+      break;
+    case T::Restore:
+      w->SetMinimizedState(false);
+      w->OnSize(SIZE_RESTORED, Canvas::kWidth, Canvas::kHeight);
+      w->InvalidateAll();
+      break;
+    case T::Close:
+      w->OnClose();
+      break;
+    case T::Expose:
+      w->InvalidateAll();
+      break;
+    case T::Move:
+      w->OnMove(e.x, e.y);
+      break;
+    case T::Timer:
+      w->OnTimer(e.wParam);
+      break;
+    case T::User:
+      w->OnUserMessage(e.msg, e.wParam, e.lParam);
+      break;
+  }
+}
+
+}  // namespace
+
+Application::Application() { g_current = this; }
+
+Application::~Application() {
+  if (g_current == this) {
+    g_current = nullptr;
+  }
+}
+
+Application* Application::Current() { return g_current; }
+
+void Application::Quit(int exitCode) {
+  quit_ = true;
+  exitCode_ = exitCode;
+  detail::Backend().Wake();
+}
+
+bool Application::Start() {
+  quit_ = false;
+  idle_ = true;
+  idleCount_ = 0;
+  return InitInstance();
+}
+
+int Application::Finish() { return ExitInstance(); }
+
+bool Application::WouldBlock() const {
+  const bool active = !mainWindow_ || !mainWindow_->HasWindow() || mainWindow_->IsActive();
+  return !(idle_ && active);
+}
+
+bool Application::Step() {
+  stalled_ = false;
+  if (quit_) {
+    return false;
+  }
+  auto& b = detail::Backend();
+  b.Pump();
+  detail::TickCursorAnimation();
+  const uint32_t toNextTimer = detail::QueueDueTimers();
+  if (b.HasQueued()) {
+    // Every waiting event, and those their handlers post, before the next idle pass; bounded so
+    // a handler that keeps posting cannot starve the loop.
+    detail::PlatEvent e;
+    for (int n = 0; n < 4096 && !quit_ && b.Pop(e); ++n) {
+      Dispatch(e);
+    }
+    idle_ = true;
+    idleCount_ = 0;
+    b.EndPass();
+    return !quit_;
+  }
+  if (mainWindow_ && mainWindow_->HasWindow() && mainWindow_->HasUpdateRegion()) {
+    mainWindow_->PaintNow();
+    b.EndPass();
+    return !quit_;
+  }
+  if (!WouldBlock()) {
+    ++idlePasses_;
+    if (!OnIdle(idleCount_++)) {
+      idle_ = false;
+    }
+    if (auto* h = detail::Headless()) {
+      h->Advance(h->Options().msPerIdlePass);
+    }
+    b.EndPass();
+    return !quit_;
+  }
+  b.EndPass();
+  if (!b.Wait(toNextTimer)) {
+    stalled_ = true;
+  }
+  return !quit_;
+}
+
+int Application::Run() {
+  if (Start()) {
+    while (Step()) {
+      if (stalled_) {
+        // Headless with nothing left that could ever arrive: end instead of hanging.
+        break;
+      }
+    }
+  }
+  return Finish();
+}
+
+}  // namespace plat

@@ -1,0 +1,122 @@
+#include "platform/cursor.h"
+
+#include <array>
+
+#include "platform/backend_impl.h"
+#include "platform/clock.h"
+
+namespace plat {
+
+namespace {
+
+struct CursorState {
+  CursorRef current;
+  size_t frame = 0;
+  uint32_t frameStart = 0;
+  std::array<CursorRef, 14> system;
+};
+
+CursorState& State() {
+  static CursorState* s = new CursorState;  // never destroyed, like the platform's own state
+  return *s;
+}
+
+}  // namespace
+
+Cursor::~Cursor() {
+  auto* b = detail::BackendIfAny();
+  if (b && b == owner_) {
+    for (void* h : handles_) {
+      if (h) b->FreeCursorHandle(h);
+    }
+  }
+}
+
+void* Cursor::BackendHandle(size_t frame) const {
+  auto& b = detail::Backend();
+  if (owner_ != &b) {
+    // Handles of another backend are gone with it.
+    handles_.clear();
+    owner_ = &b;
+  }
+  if (system_) {
+    return b.SystemCursorHandle(kind_);
+  }
+  if (frame >= frames_.size()) return nullptr;
+  if (handles_.size() < frames_.size()) handles_.resize(frames_.size(), nullptr);
+  if (!handles_[frame]) handles_[frame] = b.CreateCursorHandle(frames_[frame]);
+  return handles_[frame];
+}
+
+std::shared_ptr<Cursor> Cursor::MakeSystem(SystemCursorKind kind) {
+  std::shared_ptr<Cursor> c(new Cursor());
+  c->system_ = true;
+  c->kind_ = kind;
+  return c;
+}
+
+std::shared_ptr<Cursor> Cursor::MakeFrames(std::vector<CursorImage> frames, std::vector<uint32_t> times) {
+  if (frames.empty()) return nullptr;
+  std::shared_ptr<Cursor> c(new Cursor());
+  times.resize(frames.size(), 0);
+  c->frames_ = std::move(frames);
+  c->frameTimes_ = std::move(times);
+  return c;
+}
+
+CursorRef SystemCursor(SystemCursorKind kind) {
+  const auto i = static_cast<size_t>(kind);
+  auto& s = State();
+  if (i >= s.system.size()) return nullptr;
+  if (!s.system[i]) s.system[i] = Cursor::MakeSystem(kind);
+  return s.system[i];
+}
+
+CursorRef CursorFromBytes(const uint8_t* data, size_t size) {
+  std::vector<CursorImage> frames;
+  std::vector<uint32_t> times;
+  if (!ParseCursorFile(data, size, frames, times)) return nullptr;
+  return Cursor::MakeFrames(std::move(frames), std::move(times));
+}
+
+CursorRef SetCursor(CursorRef cursor) {
+  auto& s = State();
+  CursorRef previous = s.current;
+  s.current = std::move(cursor);
+  s.frame = 0;
+  s.frameStart = TimeMs();
+  if (s.current) {
+    if (void* h = s.current->BackendHandle(0)) detail::Backend().ShowCursorHandle(h);
+  }
+  return previous;
+}
+
+CursorRef CurrentCursor() { return State().current; }
+
+void ShowCursor(bool show) { detail::Backend().ShowPointer(show); }
+bool GetCursorPos(int& x, int& y) { return detail::Backend().GetCursorPos(x, y); }
+void SetCursorPos(int x, int y) { detail::Backend().SetCursorPos(x, y); }
+void ClipCursor(const Rect* clientRect) { detail::Backend().ClipCursor(clientRect); }
+
+namespace detail {
+
+void TickCursorAnimation() {
+  auto& s = State();
+  if (!s.current || s.current->Frames().size() < 2) return;
+  const auto& times = s.current->FrameTimes();
+  const uint32_t now = TimeMs();
+  bool changed = false;
+  // At most one lap per tick, so a long pause does not spin here.
+  for (size_t n = 0; n < times.size() && now - s.frameStart >= times[s.frame]; ++n) {
+    s.frameStart += times[s.frame];
+    s.frame = (s.frame + 1) % times.size();
+    changed = true;
+  }
+  if (now - s.frameStart >= times[s.frame]) s.frameStart = now;
+  if (changed) {
+    if (void* h = s.current->BackendHandle(s.frame)) Backend().ShowCursorHandle(h);
+  }
+}
+
+}  // namespace detail
+}  // namespace plat

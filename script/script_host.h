@@ -1,0 +1,99 @@
+#pragma once
+// What the interpreter needs from the rest of the program: the main window, the settings, the
+// screens, the sound manager, the clock and input, and the platform's program runner. The main
+// window's implementation is script/main_window_host.h; tests put in their own. Every operation
+// has a harmless default so that a host answers only what it knows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "save/save_file.h"
+
+struct GameSettings;
+
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+
+  // Settings (`theApp` in the program).
+  virtual GameSettings& Settings() = 0;
+  // The script data set's base path (SaveDir + ScriptSetName, e.g. ".\CHT").
+  virtual std::string ScriptSetBase();
+
+  // Main window.
+  virtual bool AnyScreenOpen() { return false; }
+  virtual void NotifyGameLoaded() {}
+  // A message box titled with the game title (flags and results of app/game_wnd.h's msgbox).
+  virtual int ShowMessageBox(const std::string& text, unsigned flags);
+  virtual void RequestClose() {}  // WM_CLOSE to the main window: it asks the quit question
+  virtual int GetMessageWindowState() { return 1; }  // 2 = hidden
+  virtual void SetMenuAllowed(uint8_t) {}
+  virtual void SetQuickSaveAllowed(uint8_t) {}
+  virtual void SetQuickLoadAllowed(uint8_t) {}
+  virtual uint8_t GetMainFlag() { return mainFlag_; }  // backlog allowed
+  virtual void SetMainFlag(uint8_t b) { mainFlag_ = b; }
+  virtual std::string GetThumbnailPictureName() { return thumbnailName_; }
+  virtual void SetThumbnailPictureName(const std::string& name) { thumbnailName_ = name; }
+  virtual void ActivateMainWindow() {}
+
+  // Cursor set.
+  virtual void SetCursorShape(int32_t) {}
+  virtual void ClearCursorOverride() {}
+
+  // Screen manager. MakeThumbnail fills 112 x 84 x 3 bytes (B, G, R, top-down) from a page and
+  // returns false when it cannot (the thumbnail then stays black).
+  virtual bool MakeThumbnail(uint8_t* pixels, int32_t page);
+  virtual std::vector<uint8_t> SaveGraphicsLog() { return {}; }
+  virtual int32_t GetShownTextLength() { return 0; }
+  virtual void SetShownTextLength(int32_t) {}
+  virtual void StopMessageWaiting() {}
+  virtual void CloseAllMessageWindows() {}
+  virtual void CloseAllChoiceModes() {}
+  virtual bool ScrollSkipRequested() { return false; }
+  virtual bool ScrollViewActive() { return false; }
+  virtual bool AnimationPlaying() { return false; }
+  virtual void DrawWrappedText(int32_t /*page*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/) {}
+  virtual void SetTextLayout(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+  virtual void SetScreenMode(int32_t, int32_t) {}
+  virtual void SetScreenPictureName(int32_t, int32_t, const std::string&) {}
+
+  // Sound manager (channel 32 is the voice).
+  virtual bool HasSoundManager() { return false; }
+  virtual bool IsChannelPlaying(int) { return false; }
+  virtual bool IsChannelLooped(int) { return false; }
+  virtual void StopChannel(int /*channel*/, bool /*release*/) {}
+  virtual bool VoiceArchiveExists() { return false; }
+
+  // Input: the input state's down set (virtual-key codes; 1 = left button, 13 = Enter) and the
+  // physical state now (Alt = 18, Ctrl = 17, Shift = 16).
+  virtual bool IsKeyDown(int) { return false; }
+  virtual bool IsKeyHeldNow(int) { return false; }
+
+  // Time: the game clock and the local time of day.
+  virtual uint32_t Now() { return 0; }
+  virtual SaveTime LocalTime();
+
+  // The program folder (Windows style, ending in a backslash).
+  virtual std::string ProgramFolder() { return ".\\"; }
+  // Runs a program and waits for it; false when it cannot start (exitCode untouched). The host
+  // keeps the window alive meanwhile.
+  virtual bool RunProgram(const std::string& path, const std::string& commandLine, uint32_t& exitCode);
+  // Opens a document or address with the desktop's handler; false when refused or failed.
+  virtual bool OpenDocument(const std::string& text);
+
+ private:
+  uint8_t mainFlag_ = 1;
+  std::string thumbnailName_;
+};
+
+// A host with its own settings and nothing else: for tools and tests.
+class StandaloneScriptHost : public ScriptHost {
+ public:
+  GameSettings& Settings() override;
+  StandaloneScriptHost();
+  ~StandaloneScriptHost() override;
+
+ private:
+  GameSettings* settings_;
+};

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/game_clock.h"
+#include "app/game_wnd.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
+
+namespace {
+class GameWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::HeadlessOptions o;
+    o.messageBoxAnswer = plat::MessageBoxResult::No;
+    o.messageBoxesToStderr = false;
+    ASSERT_TRUE(plat::SelectBackend(plat::BackendKind::Headless, o));
+    plat::headless::ClearMessageBoxes();
+  }
+  void TearDown() override { plat::ShutdownBackend(); }
+};
+}  // namespace
+
+TEST_F(GameWndTest, MessageBoxSuspendsInputAndGivesBothBytesBack) {
+  theApp.Title = "Game";
+  CGameWnd wnd;
+  wnd.menuAllowed = 1;
+  wnd.boxUp = 0;
+  EXPECT_EQ(wnd.ShowMessageBox("Continue?", msgbox::YesNo | msgbox::IconQuestion), msgbox::ResultNo);
+  EXPECT_EQ(wnd.boxUp, 0);
+  EXPECT_EQ(wnd.menuAllowed, 1);
+  const auto& boxes = plat::headless::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Game");
+  EXPECT_EQ(boxes[0].text, "Continue?");
+  EXPECT_EQ(boxes[0].buttons, plat::MessageBoxButtons::YesNo);
+  EXPECT_EQ(boxes[0].icon, plat::MessageBoxIcon::Question);
+  // A box while another is up leaves the outer box's state.
+  wnd.boxUp = 1;
+  wnd.menuAllowed = 0;
+  EXPECT_EQ(wnd.ShowMessageBoxTitled("Note", "Other", msgbox::Ok), msgbox::ResultOk);
+  EXPECT_EQ(wnd.boxUp, 1);
+  EXPECT_EQ(plat::headless::MessageBoxes().back().title, "Other");
+}
+
+TEST_F(GameWndTest, SaveDataPathIsRefusedRatherThanCut) {
+  CGameWnd wnd;
+  theApp.SaveDir = ".\\save\\";
+  char buf[32];
+  EXPECT_EQ(wnd.GetSaveDataPath(buf, sizeof buf), 14u);
+  EXPECT_STREQ(buf, ".\\save\\ZIR.CSA");
+  char small[14];
+  EXPECT_EQ(wnd.GetSaveDataPath(small, sizeof small), 0u);  // would need 15 bytes
+  EXPECT_EQ(small[0], 0);
+  theApp.SaveDir = std::string(255, 'a') + "\\";
+  EXPECT_TRUE(wnd.GetSaveDataPath().empty());  // past the 259 bytes a path may have
+  theApp.SaveDir = ".\\";
+  EXPECT_EQ(wnd.GetSlotAreaOffset(0), 4u);
+  EXPECT_EQ(wnd.GetSlotAreaOffset(1), 0u);  // no save file open
+  EXPECT_EQ(wnd.GetSlotSize(false), 28488u);  // no interpreter: no flags or variables
+  EXPECT_EQ(wnd.GetSlotSize(true), 60u * 28488u);
+}
+
+TEST_F(GameWndTest, InactiveTimeNeverReachesTheGameClock) {
+  CGameWnd wnd;
+  plat::headless::SetTime(1000);
+  g_gameClock.Start();
+  g_gameClock.Tick();
+  const uint32_t before = g_gameClock.Now();
+  wnd.OnActivateApp(false);
+  EXPECT_EQ(wnd.IsActive(), 0);
+  plat::headless::AdvanceTime(5000);
+  g_gameClock.Tick();
+  EXPECT_EQ(g_gameClock.Now(), before);
+  wnd.OnActivateApp(true);
+  EXPECT_EQ(wnd.IsActive(), 1);
+  plat::headless::AdvanceTime(10);
+  g_gameClock.Tick();
+  EXPECT_EQ(g_gameClock.Now(), before + 10);
+  // Deactivation in full screen leaves it only while armed, and re-arms it.
+  theApp.FullScreen = 1;
+  wnd.SetDeactivateArmed(0);
+  wnd.OnActivateApp(false);
+  EXPECT_EQ(wnd.IsDeactivateArmed(), 1);
+  wnd.OnActivateApp(true);
+  theApp.FullScreen = 0;
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/idle_pacing.h"
+
+namespace {
+// Records which hooks ran on each pass: 'S' paced step, 'F' frame step, 'U' periodic update.
+struct Recorder {
+  std::string pass;
+  std::vector<bool> presents;  // answers of successive frame steps
+  size_t nextPresent = 0;
+  IdlePacing::Hooks hooks() {
+    return {[this](uint32_t) { pass += 'S'; },
+            [this](uint32_t) {
+              pass += 'F';
+              return nextPresent < presents.size() ? bool(presents[nextPresent++]) : true;
+            },
+            [this](uint32_t) { pass += 'U'; }};
+  }
+};
+std::vector<std::string> RunPasses(IdlePacing& p, Recorder& r, const std::vector<uint32_t>& times, bool anim) {
+  std::vector<std::string> out;
+  const auto h = r.hooks();
+  for (uint32_t t : times) {
+    r.pass.clear();
+    p.Pass(t, anim, h);
+    out.push_back(r.pass);
+  }
+  return out;
+}
+}  // namespace
+
+TEST(IdlePacing, WithoutAnimationUpdatesEveryPassAndStepsOnA17msGrid) {
+  IdlePacing p;
+  Recorder r;
+  const auto got = RunPasses(p, r, {5, 17, 18, 30, 35, 36, 300, 301}, false);
+  // "now > last + 17": 18 steps (grid 17), 35 steps (grid 34), 36 does not.
+  const std::vector<std::string> want = {"U", "U", "SU", "U", "SU", "U", "SU", "U"};
+  EXPECT_EQ(got, want);
+  // After a long stall the grid skips the missed periods instead of catching up: 34 + 15 * 17.
+  EXPECT_EQ(p.LastStepTime, 289u);
+  EXPECT_EQ(p.LastUpdateTime, 300u);
+}
+
+TEST(IdlePacing, WithAnimationInterleavesStepsAndUpdatesAtMostEvery50ms) {
+  IdlePacing p;
+  Recorder r;
+  r.presents = {true, false, true, true};
+  const auto got = RunPasses(p, r, {20, 25, 30, 31, 45, 60, 61, 80}, true);
+  // 20: step due -> S; no update yet (20 - 0 <= 50).
+  // 25: too close to the step at 20.  30: frame step next -> F presents.
+  // 31: too close.  45: paced next, step due? 45 - 17 = 28 > 17 -> S.
+  // 60: frame next -> F, no frame presented -> update (60 > 50) and the step (not due: 60-34=26>17 -> due) -> S.
+  const std::vector<std::string> want = {"S", "", "F", "", "S", "FUS", "", "F"};
+  EXPECT_EQ(got, want);
+}
+
+TEST(IdlePacing, AnimationEndingClearsThePacingState) {
+  IdlePacing p;
+  Recorder r;
+  RunPasses(p, r, {20, 30}, true);
+  EXPECT_NE(p.LastPacedStep, 0u);
+  RunPasses(p, r, {31}, false);
+  EXPECT_EQ(p.LastPacedStep, 0u);
+  EXPECT_EQ(p.LastPresentedFrame, 0u);
+  EXPECT_EQ(p.FrameStepNext, 0);
+}
+
+TEST(IdlePacing, TimeZeroStillCountsAsAStep) {
+  IdlePacing p;
+  p.LastStepTime = 0xFFFFFFE0u;  // 32 ms before the clock wraps to 0
+  Recorder r;
+  const auto got = RunPasses(p, r, {0}, true);
+  EXPECT_EQ(got[0], "S");
+  EXPECT_EQ(p.LastPacedStep, 1u);
+}

@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "app/version.h"
-
-TEST(Version, IsSet) { EXPECT_STRNE(qv::kVersion, ""); }

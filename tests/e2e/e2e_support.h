@@ -1,0 +1,87 @@
+#pragma once
+// Helpers for end-to-end tests: scratch folders, the generated smoke game, running the quorvane
+// executable (never longer than a time limit), reading PNG captures, and an Xvfb server.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The build folder's executables.
+std::string BinaryDir();
+std::string QuorvanePath();
+std::string ToolPath(const std::string& folderAndName);  // e.g. "smokedata/qv_smokedata"
+
+// A fresh folder under the system's temporary folder, removed when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+bool WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+struct RunResult {
+  int exitCode = -1;     // -1: killed (time limit) or did not start
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with arguments and extra environment variables; kills it after `limitMs`.
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              const std::map<std::string, std::string>& env = {}, int limitMs = 30000);
+
+// Starts a program in the background (output discarded); Wait collects it, killing it after
+// `limitMs`. Returns the exit code, or -1 when killed.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env = {});
+int Wait(pid_t pid, int limitMs);
+
+// A game environment: a scratch folder holding the game folder "game" (written by qv_smokedata
+// with `smokeArgs`) and private config and runtime folders, so no test sees the user's registry
+// stand-in or another test's instance lock.
+struct GameEnv {
+  ScratchDir dir;
+  std::string game;
+  std::map<std::string, std::string> env;
+  explicit GameEnv(const std::vector<std::string>& smokeArgs = {});
+  bool ok = false;
+  RunResult Quorvane(const std::vector<std::string>& args, int limitMs = 30000) const;
+};
+
+// A decoded PNG (8-bit RGB or RGBA, stored as RGB).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+};
+bool ReadPng(const std::string& path, Picture& out);
+
+// An Xvfb server on a free display number, stopped when the object goes.
+class Xvfb {
+ public:
+  Xvfb();
+  ~Xvfb();
+  bool ok() const { return pid_ > 0; }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace e2e

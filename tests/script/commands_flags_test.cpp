@@ -1,0 +1,192 @@
+// The data commands: flags, variables and arithmetic, engine values, read messages, persistent
+// blocks (which survive a restart) and the bad inputs that reach them.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "script/flag_bank.h"
+#include "script/variable_bank.h"
+#include "tests/script/interpreter_fixture.h"
+
+using interp_test::Rig;
+
+namespace {
+
+int32_t RunAndGet(const std::string& text, int variable) {
+  Rig rig;
+  rig.folder.Write("START", text + "\nHalt\n");
+  CScriptInterpreter& in = rig.Start();
+  EXPECT_TRUE(rig.RunToHalt()) << text;
+  EXPECT_TRUE(rig.host.messages.empty()) << text << ": " << (rig.host.messages.empty() ? "" : rig.host.messages[0]);
+  return in.GetVariable(variable);
+}
+
+TEST(CommandsFlags, CalcVariablePrecedenceAndDivisionByZero) {
+  struct Case {
+    const char* expression;
+    int32_t expected;
+  } cases[] = {
+      {"2 + 3 * 4", 14},
+      {"10 / 0 + 5", 5},
+      {"-7 % 3", -1},
+      {"2 * 3 * 4 - 1", 23},
+      {"var[3] + 1", 8},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RunAndGet(std::string("SetVariable 3, 7\nCalcVariable 1, ") + c.expression, 1), c.expected)
+        << c.expression;
+}
+
+TEST(CommandsFlags, SmallestNumberDividedByMinusOneDoesNotTrap) {
+  const std::string make = "SetVariable 1, -536870912\nCalcVariable 1, var[1] * 4\n";  // INT32_MIN
+  EXPECT_EQ(RunAndGet(make + "CalcVariable 2, var[1] / -1", 2), INT32_MIN);
+  EXPECT_EQ(RunAndGet(make + "CalcVariable 2, var[1] % -1", 2), 0);
+  EXPECT_EQ(RunAndGet(make + "CalcVariable 2, var[1] - 1", 2), INT32_MAX);
+}
+
+TEST(CommandsFlags, IfChainAssignsOrSkips) {
+  EXPECT_EQ(RunAndGet("IfChain 5 >= 5, set 3 = 1", 3), 1);
+  EXPECT_EQ(RunAndGet("IfChain 4 > 5, set 3 = 1", 3), 0);
+  EXPECT_EQ(RunAndGet("SetVariable 1, 2\nIfChain var[1] == 2, var[1] != 3, goto yes\nSetVariable 3, 5\nHalt\n"
+                      "yes: SetVariable 3, 9",
+                      3),
+            9);
+}
+
+TEST(CommandsFlags, FlagsPatternsAndJumps) {
+  Rig rig;
+  rig.folder.Write("START", R"(
+      SetFlag 3, 1
+      SetFlagRange 8, 15, 1
+      SetFlag 9, 2
+      JumpIfFlag 3, one
+      Halt
+    one:
+      JumpIfNotFlag 9, two
+      Halt
+    two:
+      StoreFlagPattern 0, w:1, w:1, 0xFD, 0xFF
+      JumpIfPattern 0, three
+      Halt
+    three:
+      SetVariable 1, 1
+      JumpIfPatternMode 0, 1, four
+      Halt
+    four:
+      SetVariable 1, 2
+      Halt
+  )");
+  CScriptInterpreter& in = rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(in.GetFlag(9), 0);
+  EXPECT_EQ(in.GetVariable(1), 1) << "all masked flags set (mode 0), so not all clear (mode 1)";
+}
+
+TEST(CommandsFlags, FillVariablesDrawsEveryTime) {
+  Rig rig;
+  rig.folder.Write("START", "FillVariables 10, 29, rand(1000)\nFillVariables 2045, 4000, 6\nHalt\n");
+  CScriptInterpreter& in = rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  int distinct = 0;
+  for (int i = 11; i < 30; ++i) distinct += in.GetVariable(i) != in.GetVariable(10);
+  EXPECT_GT(distinct, 10);
+  EXPECT_EQ(in.GetVariable(2047), 6);
+}
+
+TEST(CommandsFlags, EngineStateJumpsOnAutomaticAdvance) {
+  for (bool autoOn : {false, true}) {
+    Rig rig;
+    rig.folder.Write("START", "JumpIfEngineState 12, 0, on\nSetVariable 1, 1\nHalt\non: SetVariable 1, 2\nHalt\n");
+    CScriptInterpreter& in = rig.Start();
+    in.SetAutoMode(autoOn);
+    ASSERT_TRUE(rig.RunToHalt());
+    EXPECT_EQ(in.GetVariable(1), autoOn ? 2 : 1);
+  }
+}
+
+TEST(CommandsFlags, ReadMessagesAndReadState) {
+  Rig rig;
+  rig.folder.Write("START", R"(
+      BeginMessage 5
+      EndMessage
+      BeginMessage 5
+      GetEngineValue 1, 5
+      EndMessage
+      BeginMessage 0xFFFFFFF0
+      EndMessage
+      LoadMessageFlags 10
+      GetReadState 2, 3
+      Halt
+  )");
+  CScriptInterpreter& in = rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(in.GetVariable(1), 1);
+  EXPECT_EQ(in.GetVariable(2), 0);
+  EXPECT_TRUE(rig.host.messages.empty());
+}
+
+TEST(CommandsFlags, HugeMessageFlagCountIsAFatalError) {
+  Rig rig;
+  rig.folder.Write("START", "LoadMessageFlags 0xFFFFFFFF\nHalt\n");
+  CScriptInterpreter& in = rig.Start();
+  while (rig.Pass()) {
+  }
+  EXPECT_TRUE(in.IsStopped());
+  ASSERT_FALSE(rig.host.messages.empty());
+  EXPECT_EQ(rig.host.messages.back(), "消息标志分配失败。");
+}
+
+TEST(CommandsFlags, PersistentFlagsAndVariablesSurviveARestart) {
+  Rig rig;
+  rig.folder.Write("START", R"(
+      AllocPersistent 64, 8
+      SetFlag 3, 1
+      SetFlag 40, 1
+      SetVariable 5, 77
+      SavePersistentRange 0, 0, 64, 0
+      SavePersistentRange 2, 5, 1, 1
+      SavePersistentRange -4, 0, 64, 0   ; in front of the block: nothing is written
+      SavePersistentRange 0, 0, 1, 7     ; no such kind
+      Halt
+  )");
+  CScriptInterpreter& first = rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(first.PersistentFlagCount(), 64u);
+  ASSERT_EQ(rig.host.messages.size(), 1u);
+  EXPECT_EQ(rig.host.messages[0], "保存标志/变量失败。");
+  rig.host.messages.clear();
+
+  rig.folder.Write("START", R"(
+      AllocPersistent 64, 8        ; the blocks exist: their counts are kept
+      LoadPersistentRange 0, 100, 64, 0
+      LoadPersistentRange 2, 9, 1, 1
+      LoadPersistentRange -1, 0, 64, 0
+      Halt
+  )");
+  CScriptInterpreter& second = rig.Start();
+  EXPECT_EQ(second.PersistentFlagCount(), 64u);
+  EXPECT_EQ(second.PersistentVariableCount(), 8u);
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(second.GetFlag(103), 1);
+  EXPECT_EQ(second.GetFlag(140), 1);
+  EXPECT_EQ(second.GetFlag(104), 0);
+  EXPECT_EQ(second.GetVariable(9), 77);
+  EXPECT_TRUE(rig.host.messages.empty());
+}
+
+TEST(CommandsFlags, FlagsSavedByOpcode56LoadBack) {
+  Rig rig;
+  rig.folder.Write("START", "SetFlag 2, 1\nSetFlag 5, 1\nSaveFlagsPersistent 0, 9\nHalt\n");
+  rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  rig.folder.Write("START", "SetFlag 7, 1\nLoadFlagsPersistent 0, 15\nHalt\n");
+  CScriptInterpreter& in = rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(in.GetFlag(2), 1);
+  EXPECT_EQ(in.GetFlag(5), 1);
+  EXPECT_EQ(in.GetFlag(7), 0) << "flags beyond the stored count are cleared";
+  EXPECT_TRUE(rig.host.messages.empty());
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+// A scenario folder in a temporary directory, scenarios assembled from text, and a host that
+// records what the interpreter asks of the rest of the program.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_settings.h"
+#include "save/save_file.h"
+#include "script/script_host.h"
+#include "script/script_interpreter.h"
+#include "tools/isfasm/isfasm.h"
+
+namespace interp_test {
+
+class TestHost : public ScriptHost {
+ public:
+  GameSettings settings;
+  std::vector<std::string> messages;
+  std::set<int> down;
+  std::set<int> heldNow;
+  bool screenOpen = false;
+  int closeRequests = 0;
+  int gameLoaded = 0;
+  int messageWindowState = 1;
+  int32_t shownText = 0;
+  std::vector<std::string> programsRun;
+  std::vector<std::string> documentsOpened;
+  std::vector<int32_t> cursors;
+  uint32_t now = 0;
+  SaveTime localTime{2026, 12, 6, 19, 4, 5, 6, 0};
+
+  GameSettings& Settings() override { return settings; }
+  bool AnyScreenOpen() override { return screenOpen; }
+  void NotifyGameLoaded() override { ++gameLoaded; }
+  int ShowMessageBox(const std::string& text, unsigned) override {
+    messages.push_back(text);
+    return 1;
+  }
+  void RequestClose() override { ++closeRequests; }
+  int GetMessageWindowState() override { return messageWindowState; }
+  int32_t GetShownTextLength() override { return shownText; }
+  void SetCursorShape(int32_t id) override { cursors.push_back(id); }
+  bool IsKeyDown(int vk) override { return down.count(vk) != 0; }
+  bool IsKeyHeldNow(int vk) override { return heldNow.count(vk) != 0; }
+  uint32_t Now() override { return now; }
+  SaveTime LocalTime() override { return localTime; }
+  bool RunProgram(const std::string& path, const std::string& commandLine, uint32_t&) override {
+    programsRun.push_back(path + "|" + commandLine);
+    return false;
+  }
+  bool OpenDocument(const std::string& text) override {
+    documentsOpened.push_back(text);
+    return true;
+  }
+};
+
+// A temporary game folder with a "CHT" scenario folder.
+class ScenarioFolder {
+ public:
+  ScenarioFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv_interp_XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back(0);
+    root_ = mkdtemp(buf.data());
+    std::filesystem::create_directories(root_ / "CHT");
+  }
+  ~ScenarioFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  const std::filesystem::path& Root() const { return root_; }
+  std::string SaveDir() const { return root_.string() + "/"; }
+  std::string SavePath() const { return (root_ / "ZIR.CSA").string(); }
+
+  // Assembles the text into CHT/<name>.isf; fails the test on an assembler error.
+  std::vector<uint8_t> Write(const std::string& name, const std::string& text, const isfasm::Options& options = {}) {
+    isfasm::Result r = isfasm::Assemble(text, options);
+    EXPECT_TRUE(r.ok()) << r.ErrorText(name);
+    WriteBytes(name + ".isf", r.file);
+    return r.file;
+  }
+  void WriteBytes(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(root_ / "CHT" / fileName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The code offset of a plain (key 0, unscrambled) file: patches go at codeOffset + i.
+  static uint32_t CodeOffset(const std::vector<uint8_t>& file) {
+    return static_cast<uint32_t>(file[0] | (file[1] << 8) | (file[2] << 16) | (file[3] << 24));
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// An interpreter over a scenario folder, with a host and optionally a save file.
+struct Rig {
+  ScenarioFolder folder;
+  TestHost host;
+  std::unique_ptr<CSaveFile> save;
+  std::unique_ptr<CScriptInterpreter> interp;
+
+  explicit Rig(bool withSave = true) { (void)withSave; }
+
+  CScriptInterpreter& Start(bool withSave = true) {
+    host.settings.SaveDir = folder.SaveDir();
+    host.settings.ScriptSetName = "CHT";
+    interp.reset();
+    save.reset();
+    if (withSave) {
+      save = std::make_unique<CSaveFile>();
+      EXPECT_TRUE(save->Open(folder.SavePath()));
+    }
+    interp = std::make_unique<CScriptInterpreter>(&host, save.get());
+    interp->SetRandomSeed(1);
+    return *interp;
+  }
+
+  // One idle pass: TickWait, then Step when it allows. False once the interpreter stopped.
+  bool Pass() {
+    if (interp->TickWait(host.now)) return interp->Step() != 0;
+    return !interp->IsStopped();
+  }
+  // Passes until the state is the given one (true) or the passes run out / the script stops.
+  bool RunUntilState(int32_t state, int maxPasses = 10000) {
+    for (int i = 0; i < maxPasses; ++i) {
+      if (interp->GetState() == state && i > 0) return true;
+      if (!Pass()) return false;
+    }
+    return interp->GetState() == state;
+  }
+  void Run(int passes) {
+    for (int i = 0; i < passes && Pass(); ++i) {
+    }
+  }
+  // Passes until the opcode 255 halts the script.
+  bool RunToHalt(int maxPasses = 10000) { return RunUntilState(255, maxPasses); }
+  // A left click: press, a pass, release, a pass.
+  void Click() {
+    host.down.insert(1);
+    Pass();
+    host.down.erase(1);
+    Pass();
+  }
+};
+
+}  // namespace interp_test

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "script/opcode_table.h"
+#include "tools/isfasm/isfasm.h"
+
+namespace {
+
+std::vector<uint8_t> Code(const std::string& text) {
+  isfasm::Result r = isfasm::Assemble(text);
+  EXPECT_TRUE(r.ok()) << r.ErrorText("text");
+  return r.code;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(Isfasm, Encodings) {
+  struct Case {
+    const char* text;
+    Bytes code;
+  };
+  const Case cases[] = {
+      {"SetVariable 5, 10", {65, 8, 5, 0, 10, 0, 0, 0}},
+      {"setvariable 5, -3", {65, 8, 5, 0, 0xFD, 0xFF, 0xFF, 0x3F}},  // mnemonics ignore case; 30-bit numbers
+      {"OpSetVariable 1, var[12]", {65, 8, 1, 0, 12, 0, 0, 0x80}},
+      {"SetVariable 1, rand(6)", {65, 8, 1, 0, 6, 0, 0, 0x40}},
+      {"SetVariable 1, rand(var[3])", {65, 8, 1, 0, 3, 0, 0, 0xC0}},
+      {"SetVariable 1, raw(0x20000005)", {65, 8, 1, 0, 5, 0, 0, 0x20}},
+      {".define SCORE 9\nSetVariable SCORE, var[SCORE]", {65, 8, 9, 0, 9, 0, 0, 0x80}},
+      {"EndGame", {0, 2}},
+      {"JumpScript \"ABCDEFGHI.isf\"", {1, 15, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', '.', 'i', 's', 'f'}},
+      {"JumpScript START", {1, 8, 'S', 'T', 'A', 'R', 'T', 0}},
+      {"ShellOpen \"a\\tb\\x41\"", {10, 7, 'a', '\t', 'b', 'A', 0}},
+      {"op 11, {1, 2, w:3}, {}", {11, 6, 1, 2, 3, 0}},
+      {"op 11, 1, w:2, \"ab\", d:-1", {11, 11, 1, 2, 0, 'a', 'b', 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"CalcVariable 3, 2 + 3 * 4",
+       {68, 20, 3, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 2, 4, 0, 0, 0, 0xFF}},
+      {"CalcVariable 3, - 7 % var[1]", {68, 15, 3, 0, 1, 7, 0, 0, 0, 4, 1, 0, 0, 0x80, 0xFF}},
+      {"a: SwitchGoto var[0], a, b\nb:", {7, 11, 0, 0, 0, 0x80, 2, 0, 0, 1, 0}},
+      {"IfChain var[1] >= 5, 2 != 3, set 7 = 1",
+       {71, 28, 1, 0, 0, 0x80, 4, 5, 0, 0, 0, 2, 2, 0, 0, 0, 5, 3, 0, 0, 0, 1, 7, 0, 1, 0, 0, 0}},
+      {"x: IfChain 1 == 1, goto x", {71, 14, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+      {"IfChain 1 < 2", {71, 12, 1, 0, 0, 0, 1, 2, 0, 0, 0, 0xFF}},
+      {"SetVoiceList 2, \"v1\", \"v22\"", {215, 15, 2, 0, 0, 0, 2, 0, 'v', '1', 0, 'v', '2', '2', 0}},
+      {"LoadMessageWindow 0, 0, \"A\"", {33, 6, 0, 0, 'A', 0}},
+      {"LoadMessageWindow 0, 0, \"A\", \"B\"", {33, 9, 0, 0, 'A', 0, 'B', 0, 0}},  // an empty third name
+      {"LoadMessageWindow 0, 0, \"A\", \"B\", \"C\"", {33, 10, 0, 0, 'A', 0, 'B', 0, 'C', 0}},
+      {"Transition 15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10",
+       {87, 43, 15, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0,
+        9, 0, 0, 0, 10, 0, 0, 0}},
+      {"SaveDataCommand 3, 3, var[4]", {239, 8, 3, 3, 4, 0, 0, 0x80}},
+      {"SaveDataCommand 8, 1, \"P\"", {239, 11, 8, 1, 0, 0, 0, 1, 0, 'P', 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Code(c.text), c.code) << c.text;
+}
+
+TEST(Isfasm, LabelsAndHeader) {
+  isfasm::Result r = isfasm::Assemble(
+      "  .messages 40\n.kind rotate\nfirst:\n  Goto last ; forward\nmiddle: Goto first\nlast:\n  Return\n");
+  ASSERT_TRUE(r.ok()) << r.ErrorText("text");
+  EXPECT_EQ(r.labelNames, (std::vector<std::string>{"first", "middle", "last"}));
+  EXPECT_EQ(r.labelOffsets, (std::vector<uint32_t>{0, 4, 8}));
+  EXPECT_EQ(r.code, (Bytes{4, 4, 2, 0, 4, 4, 0, 0, 6, 2}));
+  EXPECT_EQ(r.messageCount, 40u);
+  ASSERT_GE(r.file.size(), 12u);
+  EXPECT_EQ(r.file[0], 24);  // code offset 12 + 3 labels
+  EXPECT_EQ(r.file[4], 0x95);
+  EXPECT_EQ(r.file[5], 0x97);
+}
+
+TEST(Isfasm, EveryOpcodeHasAMnemonic) {
+  for (const OpcodeInfo* info : AllOpcodes()) {
+    std::string ops;
+    for (const OperandSpec& o : info->operands) {
+      std::string item;
+      switch (o.kind) {
+        case OperandKind::Byte: item = "1"; break;
+        case OperandKind::Word: item = "2"; break;
+        case OperandKind::Dword: item = "3"; break;
+        case OperandKind::Value: item = "var[4]"; break;
+        case OperandKind::Name13: item = "\"N13\""; break;
+        case OperandKind::Name28: item = "\"N28\""; break;
+        case OperandKind::Line: item = "\"line\""; break;
+        case OperandKind::Tail: item = "\"tail\", 0"; break;
+        case OperandKind::Label: item = "here"; break;
+        case OperandKind::LabelList: item = "here, here"; break;
+        case OperandKind::LineList: item = "\"a\", \"b\""; break;
+        case OperandKind::CalcTerms: item = "1 + 2"; break;
+        case OperandKind::Conditions: item = "1 == 1, goto here"; break;
+        case OperandKind::Name28List: item = "\"more\""; break;
+        case OperandKind::TypeValues: break;  // type 1 takes no extra values
+        case OperandKind::SubCommand: item = "1, 2, 3"; break;
+      }
+      if (item.empty()) continue;
+      ops += ops.empty() ? " " : ", ";
+      ops += item;
+    }
+    std::string text = "here: " + std::string(info->mnemonic) + ops;
+    isfasm::Result r = isfasm::Assemble(text);
+    ASSERT_TRUE(r.ok()) << text << "\n" << r.ErrorText("text");
+    ASSERT_GE(r.code.size(), 2u);
+    EXPECT_EQ(r.code[0], info->opcode) << text;
+    EXPECT_EQ(r.code[1], r.code.size()) << text;
+  }
+}
+
+TEST(Isfasm, ErrorsNameTheLineAndTheFault) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Frobnicate 1", 1, "unknown instruction 'Frobnicate'"},
+      {"SetVariable 1, 2\n\n; comment\nSetVariable 5", 4, "operand 2 (value) is missing"},
+      {"SetVariable 5, 1, 2", 1, "takes 2 operands, got 3"},
+      {"Goto nowhere", 1, "undefined label 'nowhere'"},
+      {"a:\nEndGame\na: EndGame", 3, "label 'a' is defined twice"},
+      {"SetFlag 70000, 1", 1, "a word operand must be -32768..65535, not 70000"},
+      {"SetVariable 1, 600000000", 1, "must be -536870912..536870911"},
+      {"JumpScript \"ABCDEFGHIJKLMN\"", 1, "has 14 bytes; at most 13 fit"},
+      {"ShellOpen \"abc", 1, "not closed"},
+      {"ShellOpen \"a\\q\"", 1, "unknown escape \\q"},
+      {"AskConfirm 1, \"\", 0", 1, "an empty text cannot stand before further operands"},
+      {"CalcVariable 1, 2 +", 1, "ends with an operator"},
+      {"CalcVariable 1, 2 3", 1, "expected an operator"},
+      {"IfChain var[1] = 2", 1, "is not a condition"},
+      {"IfChain goto x", 1, "at least one condition"},
+      {".kind sideways", 1, "unknown kind 'sideways'"},
+      {".kind xor 300", 1, "the XOR key must be 0..255"},
+      {"SetWindowString 0, 0, 300", 1, "a byte must be -128..255"},
+      {"op 300", 1, "the opcode must be 0..255"},
+      {"SetVariable BOGUS, 1", 1, "'BOGUS' is not defined"},
+      {"SetWindowString 0, 0, \"" "\xFF" "\"\nTransition 15, 1, 2, 3, 4, 5, 6, 7, 8, 9", 2,
+       "type 15 takes 2 extra values"},
+      {"SetVariable 1,, 2", 1, "an operand is empty"},
+  };
+  for (const Case& c : cases) {
+    isfasm::Result r = isfasm::Assemble(c.text);
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_TRUE(r.file.empty());
+    EXPECT_EQ(r.errors[0].line, c.line) << c.text;
+    EXPECT_NE(r.errors[0].message.find(c.message), std::string::npos)
+        << c.text << "\n got: " << r.errors[0].message;
+  }
+  isfasm::Result r = isfasm::Assemble("EndGame\nGoto x");
+  EXPECT_EQ(r.ErrorText("start.txt"), "start.txt:2: undefined label 'x'\n");
+}
+
+}  // namespace
