@@ -26,17 +26,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-bool ParseUnsigned(const std::string& s, uint32_t& out) {
-  if (s.empty() || s.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > 0xFFFFFFFFu) return false;
-  out = static_cast<uint32_t>(v);
-  return true;
-}
 
 bool ParseInt(const std::string& s, int& out) {
   if (s.empty()) return false;
@@ -191,5 +180,17 @@ bool CAutomation::WriteCapture(const std::string& file) {
     std::fprintf(stderr, "quorvane: cannot write %s\n", file.c_str());
     return false;
   }
+  return true;
+}
+
+bool ParseUnsigned(const std::string& s, uint32_t& out) {
+  if (s.empty() || s.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > 0xFFFFFFFFu) return false;
+  out = static_cast<uint32_t>(v);
   return true;
 }

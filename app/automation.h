@@ -19,6 +19,9 @@ struct TimedInput {
   int Delta = 0;       // Wheel: positive away from the player
 };
 
+// A decimal number of at most 32 bits (no sign, no blanks); false for anything else.
+bool ParseUnsigned(const std::string& s, uint32_t& out);
+
 // The virtual-key code of a key name ("Return", "Escape", "F3", "A", "Ctrl", ...), or 0.
 int VirtualKeyByName(const std::string& name);
 

@@ -2,19 +2,7 @@
 
 #include <cstring>
 
-namespace {
-bool ParseMs(const std::string& s, uint32_t& out) {
-  if (s.empty() || s.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > 0xFFFFFFFFu) return false;
-  out = static_cast<uint32_t>(v);
-  return true;
-}
-}  // namespace
+#include "app/automation.h"
 
 const char* UsageText() {
   return "usage: quorvane [--window | --fullscreen] [GAME_FOLDER]\n"
@@ -71,7 +59,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (a == "--headless") {
       cl.Options.Headless = true;
     } else if (a == "--run-for") {
-      if (!value(v) || !ParseMs(v, cl.Options.RunForMs)) return error("--run-for needs a time in milliseconds");
+      if (!value(v) || !ParseUnsigned(v, cl.Options.RunForMs)) return error("--run-for needs a time in milliseconds");
       cl.Options.HasRunFor = true;
     } else if (a == "--answer") {
       if (!value(v)) return error("--answer needs yes or no");
@@ -84,7 +72,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!value(v)) return error("--capture needs MS=FILE.png");
       const size_t eq = v.find('=');
       CaptureRequest req;
-      if (eq == std::string::npos || !ParseMs(v.substr(0, eq), req.TimeMs) || eq + 1 >= v.size())
+      if (eq == std::string::npos || !ParseUnsigned(v.substr(0, eq), req.TimeMs) || eq + 1 >= v.size())
         return error("--capture needs MS=FILE.png, not \"" + v + "\"");
       req.File = v.substr(eq + 1);
       cl.Options.Captures.push_back(req);

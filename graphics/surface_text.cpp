@@ -27,10 +27,10 @@ int32_t Pen(int64_t v) {
 }
 
 plat::FontSpec Doubled(const plat::Font& font) {
-  plat::FontSpec spec = font.Spec();
-  spec.height = static_cast<int32_t>(std::clamp<int64_t>(2 * static_cast<int64_t>(spec.height), -(1 << 20), 1 << 20));
-  spec.width = static_cast<int32_t>(std::clamp<int64_t>(2 * static_cast<int64_t>(spec.width), 0, 1 << 20));
-  return spec;
+  plat::FontSpec desc = font.Desc();
+  desc.height = static_cast<int32_t>(std::clamp<int64_t>(2 * static_cast<int64_t>(desc.height), -(1 << 20), 1 << 20));
+  desc.width = static_cast<int32_t>(std::clamp<int64_t>(2 * static_cast<int64_t>(desc.width), 0, 1 << 20));
+  return desc;
 }
 
 }  // namespace

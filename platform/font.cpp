@@ -116,21 +116,21 @@ class FreeTypeGlyphSource : public GlyphSource {
     return true;
   }
 
-  FontMetrics Metrics(const FontSpec& spec) override {
+  FontMetrics Metrics(const FontSpec& desc) override {
     FontMetrics m;
-    Sized(spec, &m);
+    Sized(desc, &m);
     return m;
   }
 
-  bool Render(char32_t ch, const FontSpec& spec, bool mono, GlyphImage& out) override {
+  bool Render(char32_t ch, const FontSpec& desc, bool mono, GlyphImage& out) override {
     out = GlyphImage{};
-    if (!Sized(spec, nullptr)) return false;
+    if (!Sized(desc, nullptr)) return false;
     const FT_UInt index = FT_Get_Char_Index(face_, ch);
     FT_Int32 flags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face_, index, flags) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
-    if (spec.weight >= 600 && !faceBold_) FT_GlyphSlot_Embolden(slot);
-    if (spec.italic && !faceItalic_) FT_GlyphSlot_Oblique(slot);
+    if (desc.weight >= 600 && !faceBold_) FT_GlyphSlot_Embolden(slot);
+    if (desc.italic && !faceItalic_) FT_GlyphSlot_Oblique(slot);
     out.advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
     if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bm = slot->bitmap;
@@ -155,9 +155,9 @@ class FreeTypeGlyphSource : public GlyphSource {
   std::string FamilyName() const override { return family_; }
 
  private:
-  // Sets the face's size for the spec (cell height for positive heights, character height for
+  // Sets the face's size for the desc (cell height for positive heights, character height for
   // negative ones) and gives its metrics.
-  bool Sized(const FontSpec& spec, FontMetrics* metrics) {
+  bool Sized(const FontSpec& desc, FontMetrics* metrics) {
     if (!face_) return false;
     const double upem = face_->units_per_EM ? face_->units_per_EM : 1000;
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
@@ -170,14 +170,14 @@ class FreeTypeGlyphSource : public GlyphSource {
       ascUnits = upem * 0.88;
       descUnits = upem * 0.12;
     }
-    const int32_t height = spec.height == 0 ? 16 : spec.height;
+    const int32_t height = desc.height == 0 ? 16 : desc.height;
     const double wanted =
         height > 0 ? height * upem / (ascUnits + descUnits) : -static_cast<double>(height);
     const double ppemY = std::clamp(wanted, 1.0, kMaxPixelSize);
     double ppemX = ppemY;
-    if (spec.width > 0) {
+    if (desc.width > 0) {
       const double avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
-      ppemX = std::clamp(spec.width * upem / avg, 1.0, kMaxPixelSize);
+      ppemX = std::clamp(desc.width * upem / avg, 1.0, kMaxPixelSize);
     }
     const FT_F26Dot6 cx = static_cast<FT_F26Dot6>(std::lround(ppemX * 64));
     const FT_F26Dot6 cy = static_cast<FT_F26Dot6>(std::lround(ppemY * 64));
@@ -203,15 +203,15 @@ class FreeTypeGlyphSource : public GlyphSource {
   FT_F26Dot6 sizeY_ = 0;
 };
 
-// A face for the spec: the named family when fontconfig finds one that covers the language, else
+// A face for the desc: the named family when fontconfig finds one that covers the language, else
 // the best face for the language alone.
-std::shared_ptr<GlyphSource> FindFace(const FontSpec& spec) {
+std::shared_ptr<GlyphSource> FindFace(const FontSpec& desc) {
   // fontconfig keeps its configuration for the whole process; it is handed back at exit so that
   // nothing of it is left behind.
   static std::once_flag finiAtExit;
   std::call_once(finiAtExit, [] { std::atexit([] { FcFini(); }); });
-  const char* lang = LanguageForCharSet(spec.charSet);
-  const std::string family = FaceToUtf8(spec.face, spec.charSet);
+  const char* lang = LanguageForCharSet(desc.charSet);
+  const std::string family = FaceToUtf8(desc.face, desc.charSet);
   for (int attempt = 0; attempt < 2; ++attempt) {
     const bool withFamily = attempt == 0;
     if (withFamily && family.empty()) continue;
@@ -223,8 +223,8 @@ std::shared_ptr<GlyphSource> FindFace(const FontSpec& spec) {
     FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(lang));
     FcPatternAddLangSet(pattern, FC_LANG, langs);
     FcLangSetDestroy(langs);
-    FcPatternAddInteger(pattern, FC_WEIGHT, spec.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WEIGHT, desc.weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, desc.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -259,26 +259,26 @@ std::shared_ptr<GlyphSource> FindFace(const FontSpec& spec) {
 
 // ---- Font -----------------------------------------------------------------------------------
 
-Font::Font(const FontSpec& spec, std::shared_ptr<GlyphSource> source)
-    : spec_(spec), source_(std::move(source)),
-      decoder_(std::make_unique<CodePageDecoder>(spec.charSet)) {}
+Font::Font(const FontSpec& desc, std::shared_ptr<GlyphSource> source)
+    : spec_(desc), source_(std::move(source)),
+      decoder_(std::make_unique<CodePageDecoder>(desc.charSet)) {}
 
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::Create(const FontSpec& spec) {
-  std::shared_ptr<GlyphSource> source = FindFace(spec);
+std::unique_ptr<Font> Font::Create(const FontSpec& desc) {
+  std::shared_ptr<GlyphSource> source = FindFace(desc);
   if (!source) return nullptr;
-  return std::unique_ptr<Font>(new Font(spec, std::move(source)));
+  return std::unique_ptr<Font>(new Font(desc, std::move(source)));
 }
 
-std::unique_ptr<Font> Font::CreateWithSource(const FontSpec& spec,
+std::unique_ptr<Font> Font::CreateWithSource(const FontSpec& desc,
                                              std::shared_ptr<GlyphSource> source) {
   if (!source) return nullptr;
-  return std::unique_ptr<Font>(new Font(spec, std::move(source)));
+  return std::unique_ptr<Font>(new Font(desc, std::move(source)));
 }
 
-std::unique_ptr<Font> Font::WithSpec(const FontSpec& spec) const {
-  return std::unique_ptr<Font>(new Font(spec, source_));
+std::unique_ptr<Font> Font::WithSpec(const FontSpec& desc) const {
+  return std::unique_ptr<Font>(new Font(desc, source_));
 }
 
 FontMetrics Font::Metrics() const { return source_->Metrics(spec_); }
@@ -311,30 +311,30 @@ int32_t Font::ExtentWidth(const char* bytes, size_t length) const {
 
 // ---- Box glyphs -----------------------------------------------------------------------------
 
-int32_t BoxGlyphSource::CellHeight(const FontSpec& spec) {
-  if (spec.height == 0) return 16;
-  const int64_t h = spec.height > 0 ? spec.height : -static_cast<int64_t>(spec.height);
+int32_t BoxGlyphSource::CellHeight(const FontSpec& desc) {
+  if (desc.height == 0) return 16;
+  const int64_t h = desc.height > 0 ? desc.height : -static_cast<int64_t>(desc.height);
   return static_cast<int32_t>(std::min<int64_t>(h, 1024));
 }
 
-FontMetrics BoxGlyphSource::Metrics(const FontSpec& spec) {
-  const int32_t cell = CellHeight(spec);
+FontMetrics BoxGlyphSource::Metrics(const FontSpec& desc) {
+  const int32_t cell = CellHeight(desc);
   FontMetrics m;
   m.ascent = cell * 4 / 5;
   m.descent = cell - m.ascent;
   return m;
 }
 
-bool BoxGlyphSource::Render(char32_t ch, const FontSpec& spec, bool mono, GlyphImage& out) {
+bool BoxGlyphSource::Render(char32_t ch, const FontSpec& desc, bool mono, GlyphImage& out) {
   out = GlyphImage{};
-  const int32_t cell = CellHeight(spec);
+  const int32_t cell = CellHeight(desc);
   const int32_t w = ch < 0x80 ? cell / 2 : cell;
   out.advance = w;
   if (ch == U' ' || w < 3 || cell < 3) return true;
   out.width = w - 2;
   out.height = cell - 2;
   out.left = 1;
-  out.top = Metrics(spec).ascent - 1;
+  out.top = Metrics(desc).ascent - 1;
   out.coverage.assign(static_cast<size_t>(out.width) * out.height, 255);
   return true;
 }

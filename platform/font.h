@@ -71,12 +71,12 @@ struct GlyphImage {
 class GlyphSource {
  public:
   virtual ~GlyphSource() = default;
-  // Metrics of the face at the spec's size.
-  virtual FontMetrics Metrics(const FontSpec& spec) = 0;
-  // Rasterises one Unicode character at the spec's size: monochrome (mono true) or with grey
+  // Metrics of the face at the desc's size.
+  virtual FontMetrics Metrics(const FontSpec& desc) = 0;
+  // Rasterises one Unicode character at the desc's size: monochrome (mono true) or with grey
   // levels. A character the face lacks still gives an advance (its missing-glyph box or 0) and
   // true; false only when nothing can be produced.
-  virtual bool Render(char32_t ch, const FontSpec& spec, bool mono, GlyphImage& out) = 0;
+  virtual bool Render(char32_t ch, const FontSpec& desc, bool mono, GlyphImage& out) = 0;
   // The family actually used (UTF-8), for diagnostics.
   virtual std::string FamilyName() const = 0;
 };
@@ -97,17 +97,17 @@ class CodePageDecoder {
 
 class Font {
  public:
-  // A face found through fontconfig for spec.face and the character set's language (falling
+  // A face found through fontconfig for desc.face and the character set's language (falling
   // back to any face that covers the language); null when no usable face exists.
-  static std::unique_ptr<Font> Create(const FontSpec& spec);
+  static std::unique_ptr<Font> Create(const FontSpec& desc);
   // A font over a given glyph source (tests).
-  static std::unique_ptr<Font> CreateWithSource(const FontSpec& spec,
+  static std::unique_ptr<Font> CreateWithSource(const FontSpec& desc,
                                                 std::shared_ptr<GlyphSource> source);
   ~Font();
 
   // The same face at another size or style (no new search).
-  std::unique_ptr<Font> WithSpec(const FontSpec& spec) const;
-  const FontSpec& Spec() const { return spec_; }
+  std::unique_ptr<Font> WithSpec(const FontSpec& desc) const;
+  const FontSpec& Desc() const { return spec_; }
   FontMetrics Metrics() const;
   GlyphSource& Source() const { return *source_; }
 
@@ -119,7 +119,7 @@ class Font {
   int32_t ExtentHeight() const { return Metrics().Height(); }
 
  private:
-  Font(const FontSpec& spec, std::shared_ptr<GlyphSource> source);
+  Font(const FontSpec& desc, std::shared_ptr<GlyphSource> source);
   FontSpec spec_;
   std::shared_ptr<GlyphSource> source_;
   std::unique_ptr<CodePageDecoder> decoder_;
@@ -130,10 +130,10 @@ class Font {
 // at four fifths of the cell; the space character has no ink.
 class BoxGlyphSource : public GlyphSource {
  public:
-  FontMetrics Metrics(const FontSpec& spec) override;
-  bool Render(char32_t ch, const FontSpec& spec, bool mono, GlyphImage& out) override;
+  FontMetrics Metrics(const FontSpec& desc) override;
+  bool Render(char32_t ch, const FontSpec& desc, bool mono, GlyphImage& out) override;
   std::string FamilyName() const override { return "box"; }
-  static int32_t CellHeight(const FontSpec& spec);
+  static int32_t CellHeight(const FontSpec& desc);
 };
 
 }  // namespace plat

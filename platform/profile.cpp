@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "platform/files.h"
 
 #include <cctype>
 #include <cstdio>
@@ -11,15 +12,6 @@ namespace plat {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string_view Trim(std::string_view s) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
@@ -46,13 +38,13 @@ std::optional<std::string> Lookup(const std::string& path, const std::string& se
     if (line.front() == '[') {
       const size_t close = line.find(']');
       const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-      inSection = SameName(name, wantSection);
+      inSection = EqualsNoCase(name, wantSection);
       continue;
     }
     if (!inSection) continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    if (!SameName(Trim(line.substr(0, eq)), wantKey)) continue;
+    if (!EqualsNoCase(Trim(line.substr(0, eq)), wantKey)) continue;
     std::string_view value = Trim(line.substr(eq + 1));
     if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') || (value.front() == '\'' && value.back() == '\''))) {
       value = value.substr(1, value.size() - 2);

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,15 +32,6 @@ struct Store {
   std::vector<Key> keys;
 };
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Key paths compare without case and without leading, trailing or doubled backslashes.
 std::string CanonicalKey(std::string_view path) {
@@ -157,7 +149,7 @@ LoadResult Load(const std::string& path, Store& store) {
     if (line.front() == '[') {
       if (line.back() != ']') return LoadResult::Unreadable;
       std::string_view name = line.substr(1, line.size() - 2);
-      if (name.size() < kRoot.size() || !SameName(name.substr(0, kRoot.size()), kRoot)) {
+      if (name.size() < kRoot.size() || !EqualsNoCase(name.substr(0, kRoot.size()), kRoot)) {
         return LoadResult::Unreadable;
       }
       store.keys.push_back(Key{CanonicalKey(name.substr(kRoot.size())), {}});
@@ -272,14 +264,14 @@ bool Save(const std::string& path, const Store& store) {
 Key* FindKey(Store& s, const std::string& keyPath) {
   const std::string want = CanonicalKey(keyPath);
   for (auto& k : s.keys) {
-    if (SameName(k.path, want)) return &k;
+    if (EqualsNoCase(k.path, want)) return &k;
   }
   return nullptr;
 }
 
 Value* FindValue(Key& k, const std::string& name) {
   for (auto& v : k.values) {
-    if (SameName(v.name, name)) return &v;
+    if (EqualsNoCase(v.name, name)) return &v;
   }
   return nullptr;
 }

@@ -1,4 +1,5 @@
 #include "script/opcode_table.h"
+#include "platform/files.h"
 
 #include <array>
 #include <cctype>
@@ -219,25 +220,25 @@ std::vector<OperandSpec> ParseOperands(std::string_view text) {
       repeat = std::atoi(std::string(token.substr(star + 1)).c_str());
       token = token.substr(0, star);
     }
-    OperandSpec spec{OperandKind::Tail, 0, role};
+    OperandSpec desc{OperandKind::Tail, 0, role};
     auto number = [](std::string_view s) { return static_cast<uint16_t>(std::atoi(std::string(s).c_str())); };
-    if (token == "b") spec.kind = OperandKind::Byte;
-    else if (token == "w") spec.kind = OperandKind::Word;
-    else if (token == "d") spec.kind = OperandKind::Dword;
-    else if (token == "v") spec.kind = OperandKind::Value;
-    else if (token == "n13") spec.kind = OperandKind::Name13;
-    else if (token == "n28") spec.kind = OperandKind::Name28;
-    else if (token.starts_with("n28x")) spec = {OperandKind::Name28List, number(token.substr(4)), role};
-    else if (token == "t") spec.kind = OperandKind::Tail;
-    else if (token == "L") spec.kind = OperandKind::Label;
-    else if (token == "LL") spec.kind = OperandKind::LabelList;
-    else if (token == "calc") spec.kind = OperandKind::CalcTerms;
-    else if (token == "cond") spec.kind = OperandKind::Conditions;
-    else if (token == "tv") spec.kind = OperandKind::TypeValues;
-    else if (token == "sub") spec.kind = OperandKind::SubCommand;
-    else if (token.starts_with("c")) spec = {OperandKind::Line, number(token.substr(1)), role};
-    else if (token.starts_with("l")) spec = {OperandKind::LineList, number(token.substr(1)), role};
-    for (int r = 0; r < repeat; ++r) out.push_back(spec);
+    if (token == "b") desc.kind = OperandKind::Byte;
+    else if (token == "w") desc.kind = OperandKind::Word;
+    else if (token == "d") desc.kind = OperandKind::Dword;
+    else if (token == "v") desc.kind = OperandKind::Value;
+    else if (token == "n13") desc.kind = OperandKind::Name13;
+    else if (token == "n28") desc.kind = OperandKind::Name28;
+    else if (token.starts_with("n28x")) desc = {OperandKind::Name28List, number(token.substr(4)), role};
+    else if (token == "t") desc.kind = OperandKind::Tail;
+    else if (token == "L") desc.kind = OperandKind::Label;
+    else if (token == "LL") desc.kind = OperandKind::LabelList;
+    else if (token == "calc") desc.kind = OperandKind::CalcTerms;
+    else if (token == "cond") desc.kind = OperandKind::Conditions;
+    else if (token == "tv") desc.kind = OperandKind::TypeValues;
+    else if (token == "sub") desc.kind = OperandKind::SubCommand;
+    else if (token.starts_with("c")) desc = {OperandKind::Line, number(token.substr(1)), role};
+    else if (token.starts_with("l")) desc = {OperandKind::LineList, number(token.substr(1)), role};
+    for (int r = 0; r < repeat; ++r) out.push_back(desc);
   }
   return out;
 }
@@ -265,13 +266,6 @@ const Table& TheTable() {
   return table;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -282,7 +276,7 @@ const OpcodeInfo* FindOpcode(uint8_t opcode) {
 
 const OpcodeInfo* FindOpcodeByMnemonic(std::string_view mnemonic) {
   for (const OpcodeInfo* info : TheTable().all) {
-    if (EqualNoCase(info->mnemonic, mnemonic) || EqualNoCase(info->name, mnemonic)) return info;
+    if (plat::EqualsNoCase(info->mnemonic, mnemonic) || plat::EqualsNoCase(info->name, mnemonic)) return info;
   }
   return nullptr;
 }

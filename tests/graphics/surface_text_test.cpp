@@ -15,9 +15,9 @@
 namespace {
 
 std::unique_ptr<plat::Font> BoxFont(int height) {
-  plat::FontSpec spec;
-  spec.height = height;
-  return plat::Font::CreateWithSource(spec, std::make_shared<plat::BoxGlyphSource>());
+  plat::FontSpec desc;
+  desc.height = height;
+  return plat::Font::CreateWithSource(desc, std::make_shared<plat::BoxGlyphSource>());
 }
 
 std::array<uint8_t, 4> Px(const CSurface& s, int x, int y) {
@@ -161,11 +161,11 @@ InkBox Ink(const CSurface& s, int x0, int x1) {
 }
 
 TEST(SurfaceText, JapaneseGothicInkWhereTheCharactersAre) {
-  plat::FontSpec spec;
-  spec.height = 24;
-  spec.charSet = plat::kCharSetShiftJis;
-  spec.face = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
-  auto font = plat::Font::Create(spec);
+  plat::FontSpec desc;
+  desc.height = 24;
+  desc.charSet = plat::kCharSetShiftJis;
+  desc.face = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
+  auto font = plat::Font::Create(desc);
   if (!font) GTEST_SKIP() << "no Japanese font installed";
   EXPECT_EQ(font->Metrics().Height(), 24);  // a positive height is the cell height
 
@@ -190,7 +190,7 @@ TEST(SurfaceText, JapaneseGothicInkWhereTheCharactersAre) {
   }
 
   // Bold and italic are synthesised when the face has neither.
-  plat::FontSpec boldSpec = spec;
+  plat::FontSpec boldSpec = desc;
   boldSpec.weight = 700;
   auto bold = plat::Font::Create(boldSpec);
   ASSERT_TRUE(bold);
@@ -199,7 +199,7 @@ TEST(SurfaceText, JapaneseGothicInkWhereTheCharactersAre) {
   b->DrawTextRgb(10, 8, 255, 0, 0, *bold, 24, "\x93\xFA", false);
   EXPECT_GT(Ink(*b, 0, 120).count, first.count + first.count / 10);
 
-  plat::FontSpec italicSpec = spec;
+  plat::FontSpec italicSpec = desc;
   italicSpec.italic = true;
   auto italic = plat::Font::Create(italicSpec);
   ASSERT_TRUE(italic);
@@ -212,7 +212,7 @@ TEST(SurfaceText, JapaneseGothicInkWhereTheCharactersAre) {
   EXPECT_GT(differ, 20);
 
   // A negative height is the character height: a smaller cell than the same positive one.
-  plat::FontSpec em = spec;
+  plat::FontSpec em = desc;
   em.height = -24;
   auto emFont = plat::Font::Create(em);
   ASSERT_TRUE(emFont);

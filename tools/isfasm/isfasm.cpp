@@ -383,8 +383,8 @@ class Assembler {
     code_.bytes(body.data(), body.size());
   }
 
-  bool Missing(const OperandSpec& spec, size_t k) {
-    std::string role = spec.role.empty() ? KindLetter(spec.kind) : std::string(spec.role);
+  bool Missing(const OperandSpec& desc, size_t k) {
+    std::string role = desc.role.empty() ? KindLetter(desc.kind) : std::string(desc.role);
     Fail(std::string(info_->mnemonic) + ": operand " + std::to_string(k + 1) + " (" + role + ") is missing: " +
          Signature(*info_));
     return false;
@@ -393,9 +393,9 @@ class Assembler {
   bool Operands(const std::vector<OperandSpec>& specs, const std::vector<std::string>& ops, size_t& k,
                 ByteWriter& body) {
     for (size_t s = 0; s < specs.size(); ++s) {
-      const OperandSpec& spec = specs[s];
+      const OperandSpec& desc = specs[s];
       const bool last = s + 1 == specs.size();
-      switch (spec.kind) {
+      switch (desc.kind) {
         case OperandKind::Byte:
         case OperandKind::Word:
         case OperandKind::Dword:
@@ -404,8 +404,8 @@ class Assembler {
         case OperandKind::Name28:
         case OperandKind::Line:
         case OperandKind::Label:
-          if (k >= ops.size()) return Missing(spec, k);
-          if (!Single(spec, ops[k], body, last)) return false;
+          if (k >= ops.size()) return Missing(desc, k);
+          if (!Single(desc, ops[k], body, last)) return false;
           ++k;
           break;
         case OperandKind::Tail:
@@ -440,14 +440,14 @@ class Assembler {
               Fail("a text of the list is empty; its reader would not step over the terminator alike");
               return false;
             }
-            if (!CheckText(text, spec.limit)) return false;
+            if (!CheckText(text, desc.limit)) return false;
             body.bytes(text.data(), text.size());
             body.u8(0);
           }
           break;
         }
         case OperandKind::CalcTerms:
-          if (k >= ops.size()) return Missing(spec, k);
+          if (k >= ops.size()) return Missing(desc, k);
           if (ops.size() - k > 1) {
             Fail("the expression is one operand: write it without commas (e.g. var[1] + 3 * 2)");
             return false;
@@ -460,12 +460,12 @@ class Assembler {
           break;
         case OperandKind::Name28List: {
           size_t n = ops.size() - k;
-          if (n > spec.limit) {
-            Fail(std::string(info_->mnemonic) + " takes at most " + std::to_string(spec.limit + 1u) + " names");
+          if (n > desc.limit) {
+            Fail(std::string(info_->mnemonic) + " takes at most " + std::to_string(desc.limit + 1u) + " names");
             return false;
           }
           for (; k < ops.size(); ++k)
-            if (!Single({OperandKind::Name28, 0, spec.role}, ops[k], body, false)) return false;
+            if (!Single({OperandKind::Name28, 0, desc.role}, ops[k], body, false)) return false;
           // The reader takes the second and third names together: a second name alone gets an
           // empty third, which counts as none.
           if (info_->opcode == OpLoadMessageWindow && n == 1) body.u8(0);
@@ -480,12 +480,12 @@ class Assembler {
                    std::to_string(k + 1) + " is missing");
               return false;
             }
-            if (!Single({OperandKind::Value, 0, spec.role}, ops[k], body, false)) return false;
+            if (!Single({OperandKind::Value, 0, desc.role}, ops[k], body, false)) return false;
           }
           break;
         }
         case OperandKind::SubCommand: {
-          if (k >= ops.size()) return Missing(spec, k);
+          if (k >= ops.size()) return Missing(desc, k);
           int64_t sub;
           if (!ParseInteger(ops[k], sub)) return false;
           if (sub < 0 || sub > 255) {
@@ -511,13 +511,13 @@ class Assembler {
     return true;
   }
 
-  bool Single(const OperandSpec& spec, const std::string& op, ByteWriter& body, bool last) {
-    switch (spec.kind) {
+  bool Single(const OperandSpec& desc, const std::string& op, ByteWriter& body, bool last) {
+    switch (desc.kind) {
       case OperandKind::Byte: {
         int64_t v;
         if (!ParseInteger(op, v)) return false;
         if (v < -128 || v > 255) {
-          Fail("a byte operand must be -128..255, not " + std::to_string(v) + Role(spec));
+          Fail("a byte operand must be -128..255, not " + std::to_string(v) + Role(desc));
           return false;
         }
         if (firstByte_ < 0) firstByte_ = static_cast<int>(v & 0xFF);
@@ -528,7 +528,7 @@ class Assembler {
         int64_t v;
         if (!ParseInteger(op, v)) return false;
         if (v < -32768 || v > 0xFFFF) {
-          Fail("a word operand must be -32768..65535, not " + std::to_string(v) + Role(spec));
+          Fail("a word operand must be -32768..65535, not " + std::to_string(v) + Role(desc));
           return false;
         }
         body.u16(static_cast<uint16_t>(v & 0xFFFF));
@@ -538,7 +538,7 @@ class Assembler {
         int64_t v;
         if (!ParseInteger(op, v)) return false;
         if (v < INT32_MIN || v > 0xFFFFFFFFll) {
-          Fail("a dword operand must fit 32 bits, not " + std::to_string(v) + Role(spec));
+          Fail("a dword operand must fit 32 bits, not " + std::to_string(v) + Role(desc));
           return false;
         }
         if (info_ && info_->opcode == OpShowMessage && v >= 0)
@@ -554,7 +554,7 @@ class Assembler {
       }
       case OperandKind::Name13:
       case OperandKind::Name28: {
-        size_t limit = spec.kind == OperandKind::Name13 ? 13 : 28;
+        size_t limit = desc.kind == OperandKind::Name13 ? 13 : 28;
         std::string name;
         if (!op.empty() && op[0] == '"') {
           if (!ParseString(op, name)) return false;
@@ -566,7 +566,7 @@ class Assembler {
         }
         if (name.size() > limit) {
           Fail("the name '" + name + "' has " + std::to_string(name.size()) + " bytes; at most " +
-               std::to_string(limit) + " fit" + Role(spec));
+               std::to_string(limit) + " fit" + Role(desc));
           return false;
         }
         if (name.find('\0') != std::string::npos) {
@@ -585,7 +585,7 @@ class Assembler {
                "terminator of an empty text");
           return false;
         }
-        if (!CheckText(text, spec.limit)) return false;
+        if (!CheckText(text, desc.limit)) return false;
         body.bytes(text.data(), text.size());
         body.u8(0);
         return true;
@@ -601,8 +601,8 @@ class Assembler {
     }
   }
 
-  std::string Role(const OperandSpec& spec) const {
-    return spec.role.empty() ? std::string() : " (" + std::string(spec.role) + ")";
+  std::string Role(const OperandSpec& desc) const {
+    return desc.role.empty() ? std::string() : " (" + std::string(desc.role) + ")";
   }
 
   bool CheckText(const std::string& text, size_t limit) {
@@ -636,15 +636,15 @@ class Assembler {
       return true;
     }
     if (op.size() > 2 && op[1] == ':' && std::strchr("bwdvBWDV", op[0])) {
-      OperandSpec spec{OperandKind::Byte, 0, {}};
+      OperandSpec desc{OperandKind::Byte, 0, {}};
       switch (std::tolower(static_cast<unsigned char>(op[0]))) {
-        case 'w': spec.kind = OperandKind::Word; break;
-        case 'd': spec.kind = OperandKind::Dword; break;
-        case 'v': spec.kind = OperandKind::Value; break;
+        case 'w': desc.kind = OperandKind::Word; break;
+        case 'd': desc.kind = OperandKind::Dword; break;
+        case 'v': desc.kind = OperandKind::Value; break;
         default: break;
       }
       int saved = firstByte_;
-      bool ok = Single(spec, std::string(Trim(std::string_view(op).substr(2))), body, false);
+      bool ok = Single(desc, std::string(Trim(std::string_view(op).substr(2))), body, false);
       firstByte_ = saved;
       return ok;
     }

@@ -59,12 +59,12 @@ void Image::Checker(int32_t cell, uint32_t aArgb, uint32_t bArgb) {
     for (int32_t i = 0; i < width; ++i) PutArgb(At(i, j), ((i / cell + j / cell) % 2) ? bArgb : aArgb);
 }
 
-std::vector<uint8_t> EncodePngRaw(const RawPng& spec) {
+std::vector<uint8_t> EncodePngRaw(const RawPng& desc) {
   // Everything with a destructor is made before the setjmp, so that a longjmp skips none.
   std::vector<uint8_t> out;
   std::vector<png_color> pal;
   std::vector<png_bytep> rows;
-  for (const auto& r : spec.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+  for (const auto& r : desc.rows) rows.push_back(const_cast<png_bytep>(r.data()));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, WriteError, NoWarning);
   if (!png) return {};
   png_infop info = png_create_info_struct(png);
@@ -74,18 +74,18 @@ std::vector<uint8_t> EncodePngRaw(const RawPng& spec) {
     return out;
   }
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, desc.width, desc.height, desc.bitDepth, desc.colorType,
+               desc.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-    for (uint32_t c : spec.palette)
+  if (desc.colorType == PNG_COLOR_TYPE_PALETTE) {
+    for (uint32_t c : desc.palette)
       pal.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
                               static_cast<png_byte>(c)});
     if (pal.empty()) pal.push_back(png_color{0, 0, 0});
     png_set_PLTE(png, info, pal.data(), static_cast<int>(pal.size()));
   }
   png_write_info(png, info);
-  if (rows.size() != static_cast<size_t>(spec.height)) png_longjmp(png, 1);
+  if (rows.size() != static_cast<size_t>(desc.height)) png_longjmp(png, 1);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
