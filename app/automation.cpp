@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -99,6 +100,8 @@ bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std:
                                     : TimedInput::Kind::Key;
     } else if (what == "wheel") {
       if (!needArgs(1) || !ParseInt(w[2], ev.Delta)) return fail("wheel needs a step count");
+      // Each step is 120 units of wheel rotation; more than this would overflow the rotation.
+      if (ev.Delta < -10000 || ev.Delta > 10000) return fail("wheel step count outside -10000..10000");
       ev.What = TimedInput::Kind::Wheel;
     } else if (what == "close" || what == "activate" || what == "deactivate") {
       if (!needArgs(0)) return fail(what + " takes no arguments");
@@ -115,7 +118,15 @@ bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std:
 }
 
 CAutomation::CAutomation(const AppOptions& options)
-    : options_(options), captured_(options.Captures.size(), false) {}
+    : options_(options), captured_(options.Captures.size(), false) {
+  // Start-up moves into the game folder; a capture named relative to where the program was
+  // started must still land there.
+  std::error_code ec;
+  for (CaptureRequest& c : options_.Captures) {
+    const std::filesystem::path absolute = std::filesystem::absolute(c.File, ec);
+    if (!ec) c.File = absolute.string();
+  }
+}
 
 bool CAutomation::LoadInputFile(std::string& error) {
   if (options_.InputFile.empty()) return true;

@@ -54,7 +54,7 @@ CGameApp::CGameApp() : LastStepTime(Pacing.LastStepTime), LastUpdateTime(Pacing.
   // are being built.
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;
-  GlueSeedRandom(static_cast<uint32_t>(
+  Random.Seed(static_cast<uint32_t>(
       duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()));
 }
 

@@ -12,6 +12,7 @@
 #include "app/game_settings.h"
 #include "app/idle_pacing.h"
 #include "app/app_frame_base.h"
+#include "platform/system.h"
 
 class CGameWnd;
 class CInputState;
@@ -48,6 +49,8 @@ class CGameApp : public AppFrameBase, public GameSettings {
   uint32_t& LastStepTime;       // the pacing state's times under the names callers know
   uint32_t& LastUpdateTime;
   FontRecord Fonts[4];
+  // The C run-time's random generator, seeded once here; scripts and effects draw from it.
+  plat::CrtRandom Random;
 
   // Start-up options from the command line (app/main.cpp fills them before Run).
   AppOptions Options;

@@ -8,6 +8,9 @@
 #include "app/platform_glue.h"
 
 #include "graphics/screen_manager.h"
+#include "platform/application.h"
+#include "platform/files.h"
+#include "platform/system.h"
 
 GameSettings& CGameScriptHost::Settings() { return theApp; }
 
@@ -19,7 +22,9 @@ void CGameScriptHost::RequestClose() { wnd_.PostClose(); }
 void CGameScriptHost::SetMenuAllowed(uint8_t b) { wnd_.menuAllowed = b; }
 void CGameScriptHost::SetQuickSaveAllowed(uint8_t b) { wnd_.quickSaveAllowed = b; }
 void CGameScriptHost::SetQuickLoadAllowed(uint8_t b) { wnd_.quickLoadAllowed = b; }
-void CGameScriptHost::ActivateMainWindow() {}
+void CGameScriptHost::ActivateMainWindow() {
+  if (wnd_.HasWindow()) wnd_.SetForeground();
+}
 
 void CGameScriptHost::SetCursorShape(int32_t id) {
   if (wnd_.CursorSet()) wnd_.CursorSet()->SetBase(id);
@@ -45,3 +50,60 @@ bool CGameScriptHost::IsKeyDown(int vk) { return g_inputState && g_inputState->I
 bool CGameScriptHost::IsKeyHeldNow(int vk) { return GlueKeyHeldNow(vk); }
 uint32_t CGameScriptHost::Now() { return g_gameClock.now; }
 std::string CGameScriptHost::ProgramFolder() { return theApp.ProgramFolder; }
+plat::CrtRandom& CGameScriptHost::Random() { return theApp.Random; }
+
+namespace {
+// The command line the scenario's program gets, as separate arguments: it is made of numbers and
+// the "/PARA" word, or of the scenario's own text, and is never given to a shell.
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+  std::vector<std::string> args;
+  std::string word;
+  for (char c : line) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) args.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty()) args.push_back(word);
+  return args;
+}
+}  // namespace
+
+bool CGameScriptHost::RunProgram(const std::string& path, const std::string& commandLine, uint32_t& exitCode) {
+  std::optional<std::string> program = plat::ResolvePath(path);
+  if (!program) return false;
+  // A bare name would be looked for on PATH; the program is the one in the game folder.
+  if (program->find('/') == std::string::npos) *program = "./" + *program;
+  // While the program runs the game's own input is suspended (full screen) or the window is out
+  // of the way (window mode); messages keep being dispatched so the window stays alive.
+  const bool fullScreen = theApp.FullScreen != 0;
+  const uint8_t boxUp = wnd_.boxUp;
+  if (fullScreen) {
+    wnd_.boxUp = 1;
+  } else if (wnd_.HasWindow()) {
+    wnd_.Hide();
+  }
+  plat::Application* app = plat::Application::Current();
+  const bool started = plat::RunProgramAndWait(
+      *program, SplitCommandLine(commandLine), [app] { if (app) app->DispatchPending(); }, exitCode);
+  if (fullScreen) wnd_.boxUp = boxUp;
+  if (wnd_.HasWindow()) {
+    wnd_.Show();
+    wnd_.SetForeground();
+  }
+  return started;
+}
+
+bool CGameScriptHost::OpenDocument(const std::string& text) {
+  std::string target = text;
+  const bool address = text.find(':') != std::string::npos;  // http:, https:, mailto:
+  if (!address) {
+    // A document named by the scenario lies in the game folder.
+    const std::optional<std::string> resolved = plat::ResolvePath(".\\" + text);
+    if (!resolved) return false;
+    target = *resolved;
+  }
+  return plat::OpenDocument(target);
+}

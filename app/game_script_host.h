@@ -26,6 +26,9 @@ class CGameScriptHost : public ScriptHost {
   bool IsKeyHeldNow(int vk) override;
   uint32_t Now() override;
   std::string ProgramFolder() override;
+  plat::CrtRandom& Random() override;
+  bool RunProgram(const std::string& path, const std::string& commandLine, uint32_t& exitCode) override;
+  bool OpenDocument(const std::string& text) override;
 
  private:
   CGameWnd& wnd_;

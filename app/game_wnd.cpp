@@ -72,7 +72,7 @@ bool CGameWnd::SetThreadPriorityLevel(int level) {
 
 void CGameWnd::CompleteScriptCommand() { LinkSetReady(m_pScriptInterpreter); }
 
-bool CGameWnd::IsForegroundActive() const { return active_ != 0 && HasWindow(); }
+bool CGameWnd::IsForegroundActive() const { return WndFrameBase::IsActive(); }
 
 // There is no display-mode change: full screen is the desktop's own mode, scaled. The state byte
 // and the result keep their meaning for the callers.
@@ -126,7 +126,8 @@ void CGameWnd::SetDisplayActive(bool active) {
 void CGameWnd::SetMediaActive(bool active) {
   if (active) {
     m_soundResumePending = 1;
-    if (!GlueKeyState(VK_CONTROL)) LinkClearCtrlHeld(m_pScriptInterpreter);
+    // Ctrl released while the game was away: skip-while-held ends as on the key's release.
+    if (!GlueKeyState(VK_CONTROL) && !closing) LinkSetCtrlHeld(m_pScriptInterpreter, false);
     if (!GlueKeyState(VK_SHIFT)) LinkSetShiftHeld(m_pScriptInterpreter, 0);
     if (mediaActive_) return;
     mediaActive_ = 1;
@@ -181,6 +182,16 @@ void CGameWnd::OnSize(int type, int width, int height) {
     active_ = 1;
     if (hasClipRect) ConfineCursor(&clipRect);
   }
+  // The style and place are not forced back here: the platform keeps full screen itself, and a
+  // window the player resized keeps its size.
+}
+
+// The player's window position, kept for the next start ("WndPos"): only a window the player
+// placed counts, not one in full screen, inactive or minimised.
+void CGameWnd::OnMove(int x, int y) {
+  if (theApp.FullScreen || !active_ || IsMinimized()) return;
+  theApp.WindowLeft = x;
+  theApp.WindowTop = y;
 }
 
 void CGameWnd::PacedStep(long, uint32_t) {

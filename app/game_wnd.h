@@ -137,6 +137,7 @@ class CGameWnd : public WndFrameBase {
   void OnActivateApp(bool active) override;
   void OnActivate(int state, bool minimized) override;  // state: 0 inactive, 1 active, 2 click
   void OnSize(int type, int width, int height) override;
+  void OnMove(int x, int y) override;
   void OnClose() override;
   void OnDestroy() override;
   void OnPaint() override;
@@ -152,6 +153,9 @@ class CGameWnd : public WndFrameBase {
   void OnTimer(uintptr_t id) override;
   // The window's canvas (its device context), null without a window.
   plat::Canvas* Canvas();
+  // Gives the window the icon of the start-up file's ICON value; false (and the program's own
+  // icon) when there is none or it cannot be read as an icon file.
+  bool ApplyIconFile();
   // Arms a timer for timed input that falls due while the window is inactive.
   void ScheduleAutomation();
 

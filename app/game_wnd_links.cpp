@@ -6,21 +6,12 @@
 #include "script/script_interpreter.h"
 #include "script/variable_bank.h"
 
-namespace {
-// The Ctrl byte is cleared without ending skip-while-held (which SetCtrlHeld would do), and the
-// button guard is set, as soon as the interpreter offers them; until then nothing happens.
-template <typename T>
-void ClearCtrlByte(T& i) {
-  if constexpr (requires { i.ClearCtrlHeldFlag(); }) i.ClearCtrlHeldFlag();
-}
-template <typename T>
-void SetGuard(T& i) {
-  if constexpr (requires { i.SetButtonGuard(1u); }) i.SetButtonGuard(1u);
-}
-}  // namespace
-
+// The Ctrl byte alone: skip-while-held is not ended here (SetCtrlHeld would end it).
 void LinkClearCtrlHeld(CScriptInterpreter* interp) {
-  if (interp) ClearCtrlByte(*interp);
+  if (interp) interp->ClearCtrlHeldFlag();
+}
+void LinkSetCtrlHeld(CScriptInterpreter* interp, bool held) {
+  if (interp) interp->SetCtrlHeld(held);
 }
 void LinkSetShiftHeld(CScriptInterpreter* interp, int held) {
   if (interp) interp->SetShiftHeld(static_cast<uint8_t>(held));
@@ -31,7 +22,7 @@ void LinkSetReady(CScriptInterpreter* interp) {
   if (interp) interp->SetReady();
 }
 void LinkSetButtonGuard(CScriptInterpreter* interp) {
-  if (interp) SetGuard(*interp);
+  if (interp) interp->SetButtonGuard(1);
 }
 void LinkWriteReadMessageList(CScriptInterpreter* interp) {
   if (interp) interp->WriteReadMessageList();

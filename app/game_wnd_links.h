@@ -7,7 +7,8 @@
 
 class CScriptInterpreter;
 
-void LinkClearCtrlHeld(CScriptInterpreter* interp);
+void LinkClearCtrlHeld(CScriptInterpreter* interp);  // the byte only
+void LinkSetCtrlHeld(CScriptInterpreter* interp, bool held);  // ending skip-while-held on release
 void LinkSetShiftHeld(CScriptInterpreter* interp, int held);
 // True when the interpreter may run a step at `now`.
 bool LinkTickWait(CScriptInterpreter* interp, uint32_t now);

@@ -8,15 +8,29 @@
 #include "app/input_state.h"
 #include "app/virtual_keys.h"
 
+#include <vector>
+
 #include "platform/cursor.h"
+#include "platform/files.h"
 
 namespace {
 constexpr uintptr_t kAutomationTimer = 0x7A01;
+// An icon file of a few 32 x 32 images is a few kilobytes; anything near this is not one.
+constexpr size_t kMaxIconFileBytes = 1u << 20;
+}  // namespace
+
+bool CGameWnd::ApplyIconFile() {
+  // Without a usable ICON file the window keeps the program's own icon.
+  if (theApp.IconFile.empty()) return false;
+  std::vector<uint8_t> bytes;
+  if (plat::ReadWholeFile(theApp.IconFile, bytes, kMaxIconFileBytes) != plat::ReadWholeResult::Ok) return false;
+  return SetIcon(bytes.data(), bytes.size());
 }
 
 int CGameWnd::CreateMainWindow() {
   const bool full = theApp.FullScreen != 0;
   if (!Create(theApp.Title, full ? 0 : theApp.WindowLeft, full ? 0 : theApp.WindowTop, full)) return 0;
+  ApplyIconFile();
   if (full) ChangeDisplayMode(true, true);
   Show();
   SetForeground();

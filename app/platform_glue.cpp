@@ -177,7 +177,6 @@ int GlueMessageBox(const std::string& text, const std::string& title, unsigned f
   return 1;
 }
 
-void GlueSeedRandom(uint32_t seed) { std::srand(seed); }
 
 std::string GlueCp932ToUtf8(const std::string& cp932) { return plat::Cp932ToUtf8Lossy(cp932); }
 

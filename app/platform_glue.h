@@ -67,7 +67,6 @@ GlueInstanceLock GlueTakeInstanceLock(const std::string& title, bool bringForwar
 int GlueMessageBox(const std::string& text, const std::string& title, unsigned flags);
 
 // Random generator of the C run-time, seeded once at start.
-void GlueSeedRandom(uint32_t seed);
 
 // Code page 932 bytes to UTF-8 for the platform's edge (titles, message boxes); invalid bytes
 // become '?'.

@@ -1,5 +1,6 @@
 #include "data/pack_source_base.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,6 +24,11 @@ bool CPackSourceBase::Open(std::string_view path, bool sequentialHint) {
       std::fprintf(stderr, "quorvane: pack %s refused: %s\n", native->c_str(), reason.c_str());
       return false;
     }
+    // Entries are numbered with 32-bit signed indexes in the lookup tables.
+    if (entries.size() > static_cast<size_t>(INT32_MAX)) {
+      std::fprintf(stderr, "quorvane: pack %s refused: too many entries\n", native->c_str());
+      return false;
+    }
     stems = entries;
     std::vector<PackKey> nameKeys, stemKeys;
     nameKeys.reserve(entries.size());
@@ -35,8 +41,8 @@ bool CPackSourceBase::Open(std::string_view path, bool sequentialHint) {
       nameKeys.push_back(PackKey::Of(entries[i].Name()));
       stemKeys.push_back(PackKey::Of(stems[i].Name()));
     }
-    nameIndex = IndexKeys(nameKeys);
-    stemIndex = IndexKeys(stemKeys);
+    nameIndex = IndexKeys(std::move(nameKeys), entries);
+    stemIndex = IndexKeys(std::move(stemKeys), entries);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "quorvane: pack %s refused: not enough memory for its directory\n", native->c_str());
     return false;
@@ -60,73 +66,79 @@ void CPackSourceBase::Close() {
   m_stems.shrink_to_fit();
   m_nameIndex.Clear();
   m_stemIndex.Clear();
+  m_next = 0;
   m_pack.Close();
   m_path.clear();
   m_nativePath.clear();
 }
 
-const PackEntry* CPackSourceBase::Lookup(std::string_view name) const {
+bool CPackSourceBase::Lookup(std::string_view name, PackSpan& span) {
   // No stored name is longer than 12 bytes.
-  if (name.size() > PackEntry::kNameBytes) return nullptr;
-  const PackKeyIndex& index = NameHasExtension(name) ? m_nameIndex : m_stemIndex;
-  int32_t i = index.Find(PackKey::Of(name));
-  // The stem table keeps the pack's order, so an index names the same entry in both tables.
-  return i < 0 ? nullptr : &m_names[static_cast<size_t>(i)];
+  if (name.size() > PackEntry::kNameBytes) return false;
+  PackKey key = PackKey::Of(name);
+  const PackKeyIndex& index = key.HasDot() ? m_nameIndex : m_stemIndex;
+  // Answers index the full-name table: the stem table keeps the pack's order.
+  int32_t i = index.Find(key, m_next, span);
+  if (i < 0) return false;
+  m_next = static_cast<size_t>(i) + 1;
+  return true;
 }
 
-PackKeyIndex CPackSourceBase::IndexKeys(const std::vector<PackKey>& keys) const {
-  std::vector<std::pair<PackKey, int32_t>> pairs;
-  pairs.reserve(keys.size());
+PackKeyIndex CPackSourceBase::IndexKeys(std::vector<PackKey> keys, const std::vector<PackEntry>& entries) const {
+  std::vector<int32_t> answers(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) {
-    // An index-order search answers a key's first occurrence, which the first pair of a key is;
-    // spare the scan. Only the binary search needs asking.
+    // An index-order search answers a key's first occurrence, which the index keeps for equal
+    // keys anyway; spare the scan. Only the binary search needs asking.
     int64_t at = Kind() == DataSourceKind::Pack ? static_cast<int64_t>(i) : Search(keys, keys[i]);
-    pairs.emplace_back(keys[i], static_cast<int32_t>(at));
+    answers[i] = static_cast<int32_t>(at);
   }
   PackKeyIndex index;
-  index.Build(std::move(pairs));
+  index.Build(std::move(keys), answers, entries);
   return index;
 }
 
 bool CPackSourceBase::Find(std::string_view name) {
-  Deselect();
-  m_selected = Lookup(name);
-  return m_selected != nullptr;
+  CPackSourceBase::Deselect();
+  m_hasSelection = Lookup(name, m_selected);
+  if (!m_hasSelection) m_selected = {};
+  return m_hasSelection;
 }
 
 plat::FileHandle CPackSourceBase::OpenHandle(std::string_view name) {
   Deselect();
-  const PackEntry* e = Lookup(name);
-  if (!e) return {};
+  PackSpan span;
+  if (!Lookup(name, span)) return {};
   plat::FileHandle h = plat::FileHandle::OpenReadNative(
       m_nativePath, m_sequentialHint ? plat::AccessHint::Sequential : plat::AccessHint::Random);
   if (!h) return h;
-  h.Seek(e->offset);
-  m_selected = e;
+  h.Seek(span.offset);
+  m_selected = span;
+  m_hasSelection = true;
   return h;
 }
 
 void CPackSourceBase::Deselect() {
-  m_selected = nullptr;
+  m_selected = {};
+  m_hasSelection = false;
   m_position = 0;
 }
 
-uint32_t CPackSourceBase::Size() const { return m_selected ? m_selected->size : 0; }
+uint32_t CPackSourceBase::Size() const { return m_selected.size; }
 
 void CPackSourceBase::Seek(int64_t offset) {
-  if (!m_selected) return;
+  if (!m_hasSelection) return;
   if (offset < 0) offset = 0;
-  m_position = static_cast<uint64_t>(offset) > m_selected->size ? m_selected->size : static_cast<uint64_t>(offset);
+  m_position = static_cast<uint64_t>(offset) > m_selected.size ? m_selected.size : static_cast<uint64_t>(offset);
 }
 
 size_t CPackSourceBase::Read(void* buffer, size_t n) {
-  if (!m_selected || n == 0) return 0;
-  uint64_t left = m_selected->size - m_position;
+  if (!m_hasSelection || n == 0) return 0;
+  uint64_t left = m_selected.size - m_position;
   if (n > left) n = static_cast<size_t>(left);
-  int64_t r = m_pack.ReadAt(m_selected->offset + m_position, buffer, n);
+  int64_t r = m_pack.ReadAt(m_selected.offset + m_position, buffer, n);
   if (r <= 0) return 0;
   m_position += static_cast<uint64_t>(r);
   return static_cast<size_t>(r);
 }
 
-uint32_t CPackSourceBase::EntryOffset() const { return m_selected ? m_selected->offset : 0; }
+uint32_t CPackSourceBase::EntryOffset() const { return m_selected.offset; }

@@ -42,12 +42,13 @@ class CPackSourceBase : public CDataSource {
 
  private:
   // The answer of Search for every key the table holds, worked out once at open: a lookup then
-  // costs one branch-free search, and answers exactly what the format's own search answers (a
-  // key the table does not hold is found by no search).
-  PackKeyIndex IndexKeys(const std::vector<PackKey>& keys) const;
+  // costs one hash probe, and answers exactly what the format's own search answers (a key the
+  // table does not hold is found by no search).
+  PackKeyIndex IndexKeys(std::vector<PackKey> keys, const std::vector<PackEntry>& entries) const;
 
  private:
-  const PackEntry* Lookup(std::string_view name) const;
+  // The span of the entry that name finds, or false.
+  bool Lookup(std::string_view name, PackSpan& span);
 
   std::string m_path;        // as given
   std::string m_nativePath;  // as resolved, for further handles
@@ -56,7 +57,9 @@ class CPackSourceBase : public CDataSource {
   std::vector<PackEntry> m_stems;
   PackKeyIndex m_nameIndex;
   PackKeyIndex m_stemIndex;
-  const PackEntry* m_selected = nullptr;
+  PackSpan m_selected;  // zero without a selection
+  bool m_hasSelection = false;
+  size_t m_next = 0;        // the entry after the last one found: where the next lookup looks first
   uint64_t m_position = 0;  // inside the selected entry
   bool m_sequentialHint = false;
 };

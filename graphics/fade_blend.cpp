@@ -10,7 +10,7 @@
 #include "platform/canvas.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace fade_blend {
@@ -90,12 +90,13 @@ inline void Scatter(uint8_t* dst, __m128i r, int first) {
 // Copies frame row y to the output canvas, cut to it.
 void OutputRow(const CSurface& frame, int32_t y, const FrameOutput& out) {
   plat::Canvas& c = *out.canvas;
-  const int32_t cy = out.y + y;
+  // 64-bit: the frame may be placed anywhere.
+  const int64_t cy = int64_t{out.y} + y;
   if (cy < 0 || cy >= c.Height()) return;
-  const int32_t left = std::max(0, out.x);
-  const int32_t right = std::min(c.Width(), out.x + frame.Width());
+  const int64_t left = std::max<int64_t>(0, out.x);
+  const int64_t right = std::min<int64_t>(c.Width(), int64_t{out.x} + frame.Width());
   if (right <= left) return;
-  std::memcpy(c.Row(cy) + static_cast<size_t>(left) * 4,
+  std::memcpy(c.Row(static_cast<int>(cy)) + static_cast<size_t>(left) * 4,
               frame.Row(y) + static_cast<size_t>(left - out.x) * 4,
               static_cast<size_t>(right - left) * 4);
 }
@@ -172,6 +173,109 @@ void ColourFrame(CSurface& frame, const Picture& picture, uint8_t red, uint8_t g
       });
 }
 
+namespace {
+
+// floor(x * level / 255) for x in 0..255 is (x * CrossFactor(level)) >> 16 for every level below
+// 255 (the factor rounds level * 65536 / 255 up; the excess stays below what could reach the next
+// integer). Level 255 is the new picture itself and is handled apart.
+inline uint16_t CrossFactor(uint8_t level) {
+  return static_cast<uint16_t>((uint32_t{level} * 65536 + 254) / 255);
+}
+
+// Where the rows of a cross-fade frame go besides the frame: the canvas row that shows frame
+// pixel 0 of the row, when the whole frame row lies inside the canvas, else none (then the row is
+// copied cut to the canvas afterwards).
+uint8_t* DirectCanvasRow(const CSurface& frame, int32_t y, const FrameOutput& out) {
+  if (!out.canvas) return nullptr;
+  plat::Canvas& c = *out.canvas;
+  const int64_t cy = int64_t{out.y} + y;
+  if (cy < 0 || cy >= c.Height() || out.x < 0 || int64_t{out.x} + frame.Width() > c.Width())
+    return nullptr;
+  return c.Row(static_cast<int>(cy)) + static_cast<size_t>(out.x) * 4;
+}
+
+#if defined(__SSE2__)
+// Four results of the half at `first` merged into the eight frame pixels at `row` (fourth bytes
+// kept), stored into the frame and, when given, straight into the canvas row.
+inline void MergeStore(uint8_t* row, uint8_t* canvasRow, __m128i r, int first) {
+  const __m128i mask = first ? _mm_set_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0)
+                             : _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+  __m128i* p = reinterpret_cast<__m128i*>(row);
+  const __m128i m0 = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi32(r, r), mask),
+                                  _mm_andnot_si128(mask, _mm_loadu_si128(p)));
+  const __m128i m1 = _mm_or_si128(_mm_and_si128(_mm_unpackhi_epi32(r, r), mask),
+                                  _mm_andnot_si128(mask, _mm_loadu_si128(p + 1)));
+  _mm_storeu_si128(p, m0);
+  _mm_storeu_si128(p + 1, m1);
+  if (canvasRow) {
+    __m128i* c = reinterpret_cast<__m128i*>(canvasRow);
+    _mm_storeu_si128(c, m0);
+    _mm_storeu_si128(c + 1, m1);
+  }
+}
+
+// old - (old x f >> 16) + (new x f >> 16) for the bytes of four packed pixels.
+inline __m128i Cross4(__m128i o, __m128i n, __m128i f) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i olo = _mm_unpacklo_epi8(o, zero);
+  const __m128i ohi = _mm_unpackhi_epi8(o, zero);
+  const __m128i rlo = _mm_add_epi16(_mm_sub_epi16(olo, _mm_mulhi_epu16(olo, f)),
+                                    _mm_mulhi_epu16(_mm_unpacklo_epi8(n, zero), f));
+  const __m128i rhi = _mm_add_epi16(_mm_sub_epi16(ohi, _mm_mulhi_epu16(ohi, f)),
+                                    _mm_mulhi_epu16(_mm_unpackhi_epi8(n, zero), f));
+  return _mm_packus_epi16(rlo, rhi);
+}
+#endif
+
+// The 256-bit form of the row loop: eight pixels of the half (sixteen frame pixels) a step.
+// Returns how many pixels of the half it did.
+__attribute__((target("avx2"))) int32_t CrossRowAvx2(uint8_t* row, uint8_t* canvasRow,
+                                                     const uint32_t* o, const uint32_t* n,
+                                                     int32_t count, int32_t w, int first,
+                                                     uint8_t level) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i f = _mm256_set1_epi16(static_cast<int16_t>(CrossFactor(level)));
+  const bool full = level == 255;
+  const __m256i mask = first ? _mm256_set1_epi64x(0x00FFFFFF00000000LL)
+                             : _mm256_set1_epi64x(0x0000000000FFFFFFLL);
+  int32_t i = 0;
+  for (; 2 * i + 16 <= w && i + 8 <= count; i += 8) {
+    const __m256i ov = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + i));
+    const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + i));
+    __m256i r;
+    if (full) {
+      r = nv;
+    } else {
+      const __m256i olo = _mm256_unpacklo_epi8(ov, zero);
+      const __m256i ohi = _mm256_unpackhi_epi8(ov, zero);
+      const __m256i rlo = _mm256_add_epi16(_mm256_sub_epi16(olo, _mm256_mulhi_epu16(olo, f)),
+                                           _mm256_mulhi_epu16(_mm256_unpacklo_epi8(nv, zero), f));
+      const __m256i rhi = _mm256_add_epi16(_mm256_sub_epi16(ohi, _mm256_mulhi_epu16(ohi, f)),
+                                           _mm256_mulhi_epu16(_mm256_unpackhi_epi8(nv, zero), f));
+      r = _mm256_packus_epi16(rlo, rhi);
+    }
+    // r0..r7 in order; spread as r0 r0 r1 r1 r2 r2 r3 r3 | r4 r4 ... r7 r7.
+    // Lane 0 gets r0r1 and r4r5, lane 1 r2r3 and r6r7: the low halves then spread into the
+    // first eight frame pixels, the high halves into the next eight.
+    const __m256i q = _mm256_permute4x64_epi64(r, 0xD8);
+    __m256i* p = reinterpret_cast<__m256i*>(row + static_cast<size_t>(2 * i) * 4);
+    const __m256i m0 = _mm256_or_si256(_mm256_and_si256(_mm256_unpacklo_epi32(q, q), mask),
+                                       _mm256_andnot_si256(mask, _mm256_loadu_si256(p)));
+    const __m256i m1 = _mm256_or_si256(_mm256_and_si256(_mm256_unpackhi_epi32(q, q), mask),
+                                       _mm256_andnot_si256(mask, _mm256_loadu_si256(p + 1)));
+    _mm256_storeu_si256(p, m0);
+    _mm256_storeu_si256(p + 1, m1);
+    if (canvasRow) {
+      __m256i* c = reinterpret_cast<__m256i*>(canvasRow + static_cast<size_t>(2 * i) * 4);
+      _mm256_storeu_si256(c, m0);
+      _mm256_storeu_si256(c + 1, m1);
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
 void CrossFrame(CSurface& frame, const Picture& old, const Picture& next, uint8_t level,
                 int parity, const FrameOutput& out) {
   const int32_t w = std::min({frame.Width(), old.Width(), next.Width()});
@@ -182,36 +286,52 @@ void CrossFrame(CSurface& frame, const Picture& old, const Picture& next, uint8_
     a[i] = static_cast<uint8_t>(i * level / 255);
     b[i] = static_cast<uint8_t>(i - a[i]);
   }
+  const bool avx2 = __builtin_cpu_supports("avx2");
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i lv = _mm_set1_epi16(level);
+  const __m128i f = _mm_set1_epi16(static_cast<int16_t>(CrossFactor(level)));
 #endif
-  ForHalf(
-      frame, w, h, parity, old.HalfCount(0), old.HalfCount(1), out,
-      [&](int32_t y, uint8_t* row, int32_t i, int first) {
+  // One pass a row: the half is blended, merged with the frame's other half and stored into the
+  // frame and into the canvas at once, so the frame row is not read a second time to show it.
+  for (int32_t y = 0; y < h; ++y) {
+    const int first = (y + parity) & 1;
+    const int32_t count = old.HalfCount(first);
+    const uint32_t* o = old.Half(y, first);
+    const uint32_t* n = next.Half(y, first);
+    uint8_t* row = frame.Row(y);
+    uint8_t* canvasRow = DirectCanvasRow(frame, y, out);
+    int32_t i = avx2 ? CrossRowAvx2(row, canvasRow, o, n, count, w, first, level) : 0;
 #if defined(__SSE2__)
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(old.Half(y, first) + i));
-        const __m128i n =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(next.Half(y, first) + i));
-        const __m128i olo = _mm_unpacklo_epi8(o, zero);
-        const __m128i ohi = _mm_unpackhi_epi8(o, zero);
-        const __m128i rlo = _mm_add_epi16(_mm_sub_epi16(olo, Div255(_mm_mullo_epi16(olo, lv))),
-                                          Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(n, zero), lv)));
-        const __m128i rhi = _mm_add_epi16(_mm_sub_epi16(ohi, Div255(_mm_mullo_epi16(ohi, lv))),
-                                          Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(n, zero), lv)));
-        Scatter(row + static_cast<size_t>(2 * i) * 4, _mm_packus_epi16(rlo, rhi), first);
-#else
-        (void)y, (void)row, (void)i, (void)first;
+    for (; 2 * i + 8 <= w && i + 4 <= count; i += 4) {
+      const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+      const __m128i r =
+          level == 255 ? nv
+                       : Cross4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(o + i)), nv, f);
+      MergeStore(row + static_cast<size_t>(2 * i) * 4,
+                 canvasRow ? canvasRow + static_cast<size_t>(2 * i) * 4 : nullptr, r, first);
+    }
 #endif
-      },
-      [&](int32_t y, uint8_t* row, int32_t i, int32_t x, int first) {
-        const uint32_t o = old.Half(y, first)[i];
-        const uint32_t n = next.Half(y, first)[i];
-        uint8_t* d = row + static_cast<size_t>(x) * 4;
-        d[0] = static_cast<uint8_t>(b[o & 0xFF] + a[n & 0xFF]);
-        d[1] = static_cast<uint8_t>(b[(o >> 8) & 0xFF] + a[(n >> 8) & 0xFF]);
-        d[2] = static_cast<uint8_t>(b[(o >> 16) & 0xFF] + a[(n >> 16) & 0xFF]);
-      });
+    // Frame pixels from here on were not yet stored into the canvas.
+    const int32_t shownUpTo = 2 * i;
+    for (; i < count; ++i) {
+      const int32_t x = first + 2 * i;
+      if (x >= w) break;
+      uint8_t* d = row + static_cast<size_t>(x) * 4;
+      d[0] = static_cast<uint8_t>(b[o[i] & 0xFF] + a[n[i] & 0xFF]);
+      d[1] = static_cast<uint8_t>(b[(o[i] >> 8) & 0xFF] + a[(n[i] >> 8) & 0xFF]);
+      d[2] = static_cast<uint8_t>(b[(o[i] >> 16) & 0xFF] + a[(n[i] >> 16) & 0xFF]);
+    }
+    if (canvasRow) {
+      if (shownUpTo < frame.Width())
+        std::memcpy(canvasRow + static_cast<size_t>(shownUpTo) * 4,
+                    row + static_cast<size_t>(shownUpTo) * 4,
+                    static_cast<size_t>(frame.Width() - shownUpTo) * 4);
+    } else if (out.canvas) {
+      OutputRow(frame, y, out);
+    }
+  }
+  if (out.canvas) {
+    for (int32_t y = h; y < frame.Height(); ++y) OutputRow(frame, y, out);
+  }
 }
 
 }  // namespace fade_blend

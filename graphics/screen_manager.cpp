@@ -43,11 +43,6 @@ CSurface* CScreenManager::GetPage(int32_t page) const {
 
 CSurface* CScreenManager::GetDisplaySurface() const { return GetPage(m_displayPage); }
 
-std::unique_ptr<CSurface> CScreenManager::TakePage(int32_t page) {
-  if (!IsPageNumber(page)) return nullptr;
-  return std::move(m_pages[page]);
-}
-
 GameRect CScreenManager::ToWindow(const GameRect& pageRect) const {
   return rectutil::Offset(pageRect, -m_scrollX, -m_scrollY);
 }

@@ -240,14 +240,12 @@ class CScreenManager {
 
  private:
   struct ScreenFadeState;
-  struct PageOpHooks;
 
   // Repaints a window rectangle when `page` is the shown display page.
   void RepaintPage(int32_t page, const GameRect& windowRect);
   void RepaintAll();
   GameRect ToWindow(const GameRect& pageRect) const;
   void ComposeWindows(CSurface& target, ScreenPoint point, const GameRect& pageRect);
-  std::unique_ptr<CSurface> TakePage(int32_t page);
 
   // Operation log hooks: they record nothing until the log exists.
   void LogPageFreed(int32_t page);
@@ -275,4 +273,8 @@ class CScreenManager {
   std::unique_ptr<ScreenFadeState> m_screenFade;
   plat::EffectHost* m_effectHost = nullptr;
   std::unique_ptr<plat::PlatformEffectHost> m_ownHost;
+  // A clock that stands still must not hang a busy-waiting effect (see EffectNow).
+  uint32_t m_lastNow = 0;
+  uint32_t m_sameNowReads = 0;
+  uint32_t m_nowOffset = 0;
 };

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 
+#include "app/game_app.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
 #include "graphics/screen_manager.h"
@@ -15,31 +15,8 @@
 
 namespace screen_env {
 
-namespace {
 
-// The main window's canvas once the main window is a platform window.
-template <typename W>
-plat::Canvas* CanvasOf(W* wnd) {
-  if constexpr (requires { wnd->GetCanvas(); }) {
-    return wnd ? &wnd->GetCanvas() : nullptr;
-  } else {
-    return nullptr;
-  }
-}
-
-// The main window as a platform window, for the effect host's presents.
-template <typename W>
-plat::Window* WindowOf(W* wnd) {
-  if constexpr (std::is_convertible_v<W*, plat::Window*>) {
-    return wnd;
-  } else {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-plat::Canvas* WindowCanvas() { return CanvasOf(g_mainWnd); }
+plat::Canvas* WindowCanvas() { return g_mainWnd ? &g_mainWnd->GetCanvas() : nullptr; }
 
 void FillCanvasBlack(plat::Canvas& dc, const GameRect& windowRect) {
   const GameRect r = rectutil::Intersect(rectutil::Normalized(windowRect),
@@ -51,10 +28,9 @@ void FillCanvasBlack(plat::Canvas& dc, const GameRect& windowRect) {
   }
 }
 
-
 CSurface* ScreenCanvasSurface() { return nullptr; }
 
-int Random() { return std::rand() & 0x7FFF; }
+int Random() { return theApp.Random.Next(); }
 
 }  // namespace screen_env
 
@@ -70,11 +46,25 @@ plat::EffectHost& CScreenManager::Host() {
       screen_env::Repaint(&rect);
     };
   }
-  m_ownHost->SetWindow(screen_env::WindowOf(g_mainWnd));
+  m_ownHost->SetWindow(g_mainWnd);
   return *m_ownHost;
 }
 
-uint32_t CScreenManager::EffectNow() { return Host().Now(); }
+uint32_t CScreenManager::EffectNow() {
+  // A real clock moves within a millisecond, long before a million reads; a host clock that
+  // does not move at all (a headless run set to no step) gets a millisecond pushed in, so the
+  // busy-waiting effects still end.
+  constexpr uint32_t kStalledReads = 1000000;
+  const uint32_t t = Host().Now();
+  if (t != m_lastNow) {
+    m_lastNow = t;
+    m_sameNowReads = 0;
+  } else if (++m_sameNowReads >= kStalledReads) {
+    m_sameNowReads = 0;
+    ++m_nowOffset;
+  }
+  return t + m_nowOffset;
+}
 
 bool CScreenManager::EffectSkip() { return Host().PollAdvance(); }
 

@@ -2,6 +2,7 @@
 // of the graphics operation log.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/screen_manager.h"
@@ -12,10 +13,16 @@
 void CScreenManager::MakeThumbnail(uint8_t* buffer, int32_t page) {
   if (!buffer) return;
   if (page == -1) page = m_displayPage;
-  std::unique_ptr<CSurface> named;
+  // A thumbnail picture named by the script stands in for the page, also when it cannot be
+  // loaded (the thumbnail is then black).
   const std::string name = screen_env::ThumbnailPictureName();
-  if (!name.empty() && m_displayShown) named = screen_env::LoadPicture(name, true);
-  MakeThumbnailOf(buffer, named ? named.get() : GetPage(page));
+  if (name.empty()) {
+    MakeThumbnailOf(buffer, GetPage(page));
+    return;
+  }
+  std::unique_ptr<CSurface> named;
+  if (m_displayShown) named = screen_env::LoadPicture(name, true);
+  MakeThumbnailOf(buffer, named.get());
 }
 
 void CScreenManager::MakeThumbnailOf(uint8_t* buffer, const CSurface* source) {
@@ -42,6 +49,9 @@ bool CScreenManager::LoadSaveThumbnail(int32_t slot, int32_t page, int32_t x, in
   if (!dst) return false;
   uint32_t offset = 0;
   if (!screen_env::SlotRecordOffset(slot, offset)) return false;
+  // The offset comes from the save file: one so large that the pixels would lie past 4 GiB names
+  // nothing that can be read.
+  if (offset > UINT32_MAX - save_layout::kThumbnailOffset) return false;
   std::vector<uint8_t> bytes(kThumbnailBytes);
   if (!screen_env::ReadSaveFile(offset + save_layout::kThumbnailOffset, bytes.data(),
                                 bytes.size())) {

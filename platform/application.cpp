@@ -205,6 +205,22 @@ bool Application::Step() {
   return !quit_;
 }
 
+void Application::DispatchPending() {
+  if (quit_) return;
+  auto& b = detail::Backend();
+  b.Pump();
+  detail::TickCursorAnimation();
+  detail::QueueDueTimers();
+  detail::PlatEvent e;
+  for (int n = 0; n < 4096 && !quit_ && b.Pop(e); ++n) {
+    Dispatch(e);
+  }
+  if (mainWindow_ && mainWindow_->HasWindow() && mainWindow_->HasUpdateRegion()) {
+    mainWindow_->PaintNow();
+  }
+  b.EndPass();
+}
+
 int Application::Run() {
   if (Start()) {
     while (Step()) {

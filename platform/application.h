@@ -46,6 +46,10 @@ class Application {
   bool Step();
   int Finish();
 
+  // Dispatches every waiting event (and paints) without an idle pass: what a command that waits
+  // on the user-interface thread runs so the window stays alive while the game does not step.
+  void DispatchPending();
+
   // Idle passes counted since the start (tests).
   uint64_t IdlePasses() const { return idlePasses_; }
   // True when the loop would block at its next pass.

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/byte_words.h"
 
 namespace plat {
 namespace {
@@ -252,18 +255,32 @@ std::vector<FoundFile> FindFiles(std::string_view pattern) {
   return found;
 }
 
+namespace {
+
+using byte_words::BytesEqual;
+using byte_words::kHighBits;
+using byte_words::LoadLittle;
+
+}  // namespace
+
 bool IsSafeEntryName(std::string_view name) {
   if (name.empty()) return false;
-  bool afterDot = false;
+  // Every lookup of a data set asks this first, so the bytes are tested eight at a time. A trail
+  // byte is never NUL, '/' or '.', so those need no character boundaries.
+  uint64_t refused = 0, backslashes = 0, dotBefore = 0;
+  for (size_t i = 0; i < name.size(); i += 8) {
+    size_t n = std::min<size_t>(8, name.size() - i);
+    uint64_t w = LoadLittle(name.data() + i, n);
+    uint64_t valid = n == 8 ? kHighBits : kHighBits & ((uint64_t{1} << (8 * n)) - 1);
+    uint64_t dots = BytesEqual(w, '.') & valid;
+    refused |= ((BytesEqual(w, 0) | BytesEqual(w, '/')) & valid) | (dots & (dots >> 8)) | (dots & dotBefore);
+    backslashes |= BytesEqual(w, '\\') & valid;
+    dotBefore = (dots >> 56) & 0x80;  // a dot in the last byte meets the next word's first byte
+  }
+  if (refused) return false;
+  if (!backslashes) return true;
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c == 0 || c == '/') return false;
-    if (c == '.') {
-      if (afterDot) return false;  // ".."
-      afterDot = true;
-      continue;
-    }
-    afterDot = false;
     if (IsCp932Lead(c) && i + 1 < name.size() && IsCp932Trail(static_cast<unsigned char>(name[i + 1]))) {
       ++i;  // a trail byte may be 0x5C without being a separator
       continue;

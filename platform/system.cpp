@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -191,7 +192,7 @@ int Event::WaitAny(const std::vector<Event*>& events, uint32_t timeoutMs) {
 
 namespace {
 
-bool Spawn(const std::string& program, const std::vector<std::string>& args) {
+bool SpawnChild(const std::string& program, const std::vector<std::string>& args, pid_t& pid) {
   if (program.empty()) return false;
   std::vector<std::string> argvStore;
   argvStore.push_back(program);
@@ -199,11 +200,16 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_t pid = 0;
+  pid = 0;
   const int rc = program.find('/') == std::string::npos
                      ? posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ)
                      : posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) return false;
+  return rc == 0;
+}
+
+bool Spawn(const std::string& program, const std::vector<std::string>& args) {
+  pid_t pid = 0;
+  if (!SpawnChild(program, args, pid)) return false;
   // Reap the child when it ends so it leaves no zombie behind.
   try {
     std::thread([pid] {
@@ -219,6 +225,27 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args) {
 }  // namespace
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) { return Spawn(program, args); }
+
+bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
+                       const std::function<void()>& whileWaiting, uint32_t& exitCode) {
+  pid_t pid = 0;
+  if (!SpawnChild(program, args, pid)) return false;
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      exitCode = 0;
+      return true;
+    }
+    if (whileWaiting) whileWaiting();
+    struct timespec ts{0, 30 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+  }
+  exitCode = WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status))
+                               : WIFSIGNALED(status) ? 128u + static_cast<uint32_t>(WTERMSIG(status)) : 0u;
+  return true;
+}
 
 bool OpenDocument(const std::string& path) {
   if (path.empty()) return false;

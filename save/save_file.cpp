@@ -182,6 +182,20 @@ void CSaveFile::SetHeaderByte(uint32_t offset, uint8_t value) {
   if (offset < kHeaderSize) header_[offset] = value;
 }
 
+uint64_t CSaveFile::AppendOffset(int64_t fileSize) const {
+  // A damaged or cut file may keep entries whose blocks reach past its end. Appending inside such
+  // a range would let that entry, once the file has grown over it, read and overwrite the new
+  // block; so new blocks go after every range an entry claims.
+  uint64_t at = static_cast<uint64_t>(fileSize) < kFirstDataOffset ? kFirstDataOffset : static_cast<uint64_t>(fileSize);
+  uint64_t claimed = at;
+  for (int i = 0; i < static_cast<int>(kEntryCount); ++i) {
+    const SaveDirectoryEntry e = Entry(i);
+    if (e.offset >= kFirstDataOffset && uint64_t{e.offset} + e.size > claimed) claimed = uint64_t{e.offset} + e.size;
+  }
+  // A directory whose claims are beyond any real file leaves nothing to protect there.
+  return claimed < 0xFFFFFFFFull ? claimed : at;
+}
+
 bool CSaveFile::GrowEntry(int entry, uint32_t newSize) {
   if (!storage_ || damaged_ || entry < 0 || entry >= static_cast<int>(kEntryCount)) return false;
   SaveDirectoryEntry e = Entry(entry);
@@ -190,7 +204,8 @@ bool CSaveFile::GrowEntry(int entry, uint32_t newSize) {
   const int64_t fileSize = FileSize();
   if (fileSize < 0) return false;
   const uint64_t end = uint64_t{e.offset} + e.size;
-  if (end >= static_cast<uint64_t>(fileSize)) {
+  const uint64_t append = AppendOffset(fileSize);
+  if (end >= append) {
     // The last block grows where it is.
     if (!ZeroFill(end, uint64_t{newSize} - e.size)) return false;
     e.size = newSize;
@@ -201,7 +216,7 @@ bool CSaveFile::GrowEntry(int entry, uint32_t newSize) {
   std::vector<uint8_t> bytes(e.size);
   if (e.size && !storage_->ReadAt(e.offset, bytes.data(), e.size)) return false;
   bytes.resize(newSize, 0);
-  const uint64_t at = static_cast<uint64_t>(fileSize);
+  const uint64_t at = append;
   if (at > 0xFFFFFFFFull - newSize) return false;
   if (!storage_->WriteAt(at, bytes.data(), bytes.size()) || !storage_->Flush()) return false;
   e.offset = static_cast<uint32_t>(at);
@@ -220,7 +235,7 @@ bool CSaveFile::WriteBlock(int entry, uint32_t tag, const std::vector<uint8_t>& 
   if (inPlace) {
     at = e.offset;
   } else {
-    at = static_cast<uint64_t>(fileSize) < kFirstDataOffset ? kFirstDataOffset : static_cast<uint64_t>(fileSize);
+    at = AppendOffset(fileSize);
     if (at + bytes.size() > 0xFFFFFFFFull) return false;
   }
   if (!bytes.empty() && !storage_->WriteAt(at, bytes.data(), bytes.size())) return false;

@@ -157,6 +157,9 @@ class CSaveFile {
   void ReadDirectory(const uint8_t* bytes);
   void WriteEntryImage(int entry, const SaveDirectoryEntry& value);
   bool WriteEntryToFile(int entry);
+  // Where a new block goes: the end of the file, or past the end of any block an entry claims
+  // beyond it.
+  uint64_t AppendOffset(int64_t fileSize) const;
 
   std::unique_ptr<SaveFileStorage> storage_;
   std::string path_;

@@ -105,7 +105,8 @@ int CScriptInterpreter::CmdSaveFlagsPersistent() {
   const uint16_t from = ReadWord();
   const uint16_t to = ReadWord();
   SetReady();
-  if (!saveFile_) return 1;
+  // A cut instruction stops the script; its zeroed operands must not reach the file first.
+  if (!saveFile_ || operandOverrun_) return 1;
   ByteWriter out;
   flags_->WriteRange(out, from, to);
   const SaveDirectoryEntry e = saveFile_->Entry(save_layout::kEntryPersistentFlags);
@@ -321,7 +322,7 @@ int CScriptInterpreter::CmdAllocPersistent() {
   const uint16_t nf = ReadWord();
   const uint16_t nv = ReadWord();
   SetReady();
-  if (persistentFlagCount_ > 0 || persistentVariableCount_ > 0 || !saveFile_) return 1;
+  if (persistentFlagCount_ > 0 || persistentVariableCount_ > 0 || !saveFile_ || operandOverrun_) return 1;
   const bool flagsThere = saveFile_->EntryUsable(save_layout::kEntryPersistentFlags);
   const bool varsThere = saveFile_->EntryUsable(save_layout::kEntryPersistentVariables);
   const SaveDirectoryEntry e60 = saveFile_->Entry(save_layout::kEntryPersistentFlags);
@@ -379,7 +380,7 @@ int CScriptInterpreter::CmdSavePersistentRange() {
   const int32_t c = ReadValue();
   const uint8_t kind = ReadByte();
   SetReady();
-  StorePersistentRange(k, s, c, kind);
+  if (!operandOverrun_) StorePersistentRange(k, s, c, kind);
   return 1;
 }
 
@@ -496,6 +497,7 @@ int CScriptInterpreter::CmdSaveDataCommand() {
     case 1: {
       const int32_t slot = ReadValue();
       const int32_t page = ReadValue();
+      if (operandOverrun_) return 1;
       SaveSlot(slot, page);
       SetReady();
       return 1;

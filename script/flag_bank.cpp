@@ -30,6 +30,7 @@ bool CFlagBank::Resize(int n) {
     count_ = 0;
     return true;
   }
+  const int old = count_;
   try {
     bits_.resize(static_cast<size_t>((n - 1) / 8 + 1), 0);
   } catch (const std::bad_alloc&) {
@@ -38,6 +39,10 @@ bool CFlagBank::Resize(int n) {
     count_ = 0;  // an empty bank, so no later bounds test passes on missing bits
     return false;
   }
+  // Flags from the old count on are new and clear, also when raw bytes (a loaded save slot)
+  // brought set bits past the old count into its last byte.
+  if (n > old && old > 0 && old % 8)
+    bits_[static_cast<size_t>(old - 1) / 8] &= static_cast<uint8_t>((1u << (old % 8)) - 1);
   // Bits past the new count stay clear, so a later growth brings clear flags.
   if (n % 8) bits_.back() &= static_cast<uint8_t>((1u << (n % 8)) - 1);
   count_ = n;

@@ -1,13 +1,14 @@
 #pragma once
 // What the interpreter needs from the rest of the program: the main window, the settings, the
 // screens, the sound manager, the clock and input, and the platform's program runner. The main
-// window's implementation is script/main_window_host.h; tests put in their own. Every operation
+// window's implementation is app/game_script_host.h; tests put in their own. Every operation
 // has a harmless default so that a host answers only what it knows.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "save/save_file.h"
 
 struct GameSettings;
@@ -70,6 +71,9 @@ class ScriptHost {
   virtual bool IsKeyDown(int) { return false; }
   virtual bool IsKeyHeldNow(int) { return false; }
 
+  // The C run-time's random generator that scripts and effects draw from (seeded once at start).
+  virtual plat::CrtRandom& Random() { return random_; }
+
   // Time: the game clock and the local time of day.
   virtual uint32_t Now() { return 0; }
   virtual SaveTime LocalTime();
@@ -84,6 +88,7 @@ class ScriptHost {
 
  private:
   uint8_t mainFlag_ = 1;
+  plat::CrtRandom random_;
   std::string thumbnailName_;
 };
 

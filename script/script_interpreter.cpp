@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "app/game_settings.h"
 #include "app/game_wnd.h"
@@ -240,7 +239,6 @@ CScriptInterpreter::CScriptInterpreter(ScriptHost* host, CSaveFile* saveFile) : 
     host = ownHost_.get();
   }
   host_ = host;
-  randomState_ = static_cast<uint32_t>(std::time(nullptr));
   code_.assign(kInitialBufferSize, 0);
   gosubStack_.assign(kGosubDepth, 0);
   // A damaged save file was kept as it is; the player hears of it once, before the game starts.
@@ -272,11 +270,9 @@ CScriptInterpreter::CScriptInterpreter(ScriptHost* host, CSaveFile* saveFile) : 
 
 CScriptInterpreter::~CScriptInterpreter() = default;
 
-int CScriptInterpreter::NextRandom() {
-  // The C run-time's generator the scripts were written against (15-bit values).
-  randomState_ = randomState_ * 214013u + 2531011u;
-  return static_cast<int>((randomState_ >> 16) & 0x7FFF);
-}
+int CScriptInterpreter::NextRandom() { return host_->Random().Next(); }
+
+void CScriptInterpreter::SetRandomSeed(uint32_t seed) { host_->Random().Seed(seed); }
 
 int32_t CScriptInterpreter::DecodeValue(uint32_t raw) {
   return DecodeValueOperand(raw, variables_.get(), RandomSource(&DrawRandom, this));

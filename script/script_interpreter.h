@@ -188,6 +188,10 @@ class CScriptInterpreter {
   bool LoadSlot(int slot);
   bool LoadSlotAndResume(int slot);
   bool IsSlotUsed(int slot);
+  // The file offset of a part of slot 0..60's record: 1 or 2 the record (its time stamp), 4 the
+  // thumbnail header, 3 the texts, 6 the flags, 7 the variables; 0 for any other part or slot,
+  // and for an empty slot.
+  uint32_t SlotPartOffset(int slot, int part);
   bool ReadSlotTexts(int slot, char* buffer160);
   bool ReadSlotTime(int slot, SaveTime& time);
   void SetSaveTexts(const char* buffer160);
@@ -441,7 +445,7 @@ class CScriptInterpreter {
   static int HandledOpcodeCount();
 
   // Tests: the random generator (15-bit values) and seed.
-  void SetRandomSeed(uint32_t seed) { randomState_ = seed; }
+  void SetRandomSeed(uint32_t seed);
   int NextRandom();
 
  private:
@@ -526,7 +530,6 @@ class CScriptInterpreter {
   std::unique_ptr<ScriptHost> ownHost_;
   CSaveFile* saveFile_ = nullptr;
   bool valid_ = false;
-  uint32_t randomState_ = 1;
   std::array<uint8_t, 32> notBuiltLogged_ = {};
   // Full names of the current script and of each call level: the 13-byte fields above cut
   // longer names, which could then never be returned to.

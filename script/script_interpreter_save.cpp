@@ -49,6 +49,23 @@ SaveTime ParseTime(const uint8_t* p) {
 
 bool CScriptInterpreter::IsSlotUsed(int slot) { return saveFile_ && SlotInRange(slot) && saveFile_->EntryUsable(slot); }
 
+uint32_t CScriptInterpreter::SlotPartOffset(int slot, int part) {
+  if (!saveFile_ || slot < 0 || slot > kSlotCount) return 0;
+  const uint32_t record = saveFile_->Entry(slot).offset;
+  if (record == 0) return 0;
+  uint64_t at = 0;
+  switch (part) {
+    case 1:
+    case 2: at = record; break;
+    case 3: at = uint64_t{record} + kTextsOffset; break;
+    case 4: at = uint64_t{record} + kBitmapHeaderOffset; break;
+    case 6: at = uint64_t{record} + kFlagsOffset; break;
+    case 7: at = uint64_t{record} + kFlagsOffset + static_cast<uint32_t>(flags_->ByteSize()); break;
+    default: return 0;
+  }
+  return at <= 0xFFFFFFFFull ? static_cast<uint32_t>(at) : 0;
+}
+
 bool CScriptInterpreter::SaveSlot(int slot, int32_t page) {
   if (!SlotInRange(slot)) return false;
   if (!saveFile_ || !saveFile_->IsOpen() || saveFile_->IsDamaged()) {

@@ -1,16 +1,21 @@
 // Reading a 10,000-entry "KY7MPX10" pack through a data set, against reading the same bytes with
 // plain reads of the same file in the same run; and finding one name in that pack.
-// Argument 0: entries of 1 to 8 KB (small pictures, effects, scripts; 45 MB); argument 1: entries
+// First argument 0: entries of 1 to 8 KB (small pictures, effects, scripts; 45 MB); 1: entries
 // of 8 to 40 KB (voices; 240 MB). Lookups cost the same in both; the plain reads do not.
+// Second argument (the ratio only): 0 reads the entries in directory order, 1 in a shuffled order
+// (the same order on both sides), as a game that jumps around its pack would.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,8 @@ struct Fixture {
   std::string folder;
   std::vector<std::string> names;
   std::vector<std::pair<uint32_t, uint32_t>> spans;  // offset, size in directory order
+  std::vector<std::string> shuffledNames;             // the same entries in a shuffled order
+  std::vector<std::pair<uint32_t, uint32_t>> shuffledSpans;
   size_t totalBytes = 0;
 
   explicit Fixture(int sizeClass) {
@@ -52,6 +59,13 @@ struct Fixture {
       uint32_t off = e[12] | e[13] << 8 | e[14] << 16 | static_cast<uint32_t>(e[15]) << 24;
       uint32_t size = e[16] | e[17] << 8 | e[18] << 16 | static_cast<uint32_t>(e[19]) << 24;
       spans.emplace_back(off, size);
+    }
+    std::vector<size_t> order(kEntries);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+    for (size_t i : order) {
+      shuffledNames.push_back(names[i]);
+      shuffledSpans.push_back(spans[i]);
     }
   }
   ~Fixture() {
@@ -105,9 +119,13 @@ void BM_ReadAllThroughDataSet(benchmark::State& state) {
 BENCHMARK(BM_ReadAllThroughDataSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Both readings alternated inside one benchmark, so that a noisy machine slows both alike; the
-// counter "ratio" is the data set's time over the plain reads' time (goal: at most 1.2).
+// counter "ratio" is the data set's time over the plain reads' time (goal: at most 1.2). Both
+// sides read each entry with one pread into the same reused buffer.
 void BM_ReadAllRatio(benchmark::State& state) {
   Fixture& f = F(static_cast<int>(state.range(0)));
+  bool shuffled = state.range(1) != 0;
+  const std::vector<std::string>& names = shuffled ? f.shuffledNames : f.names;
+  const std::vector<std::pair<uint32_t, uint32_t>>& spans = shuffled ? f.shuffledSpans : f.spans;
   CDataSet set;
   int fd = ::open((f.folder + "/GGD").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || !set.Open(f.folder + "/GGD", 0, false)) {
@@ -119,9 +137,9 @@ void BM_ReadAllRatio(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    for (const auto& [off, size] : f.spans) benchmark::DoNotOptimize(::pread(fd, buf.data(), size, off));
+    for (const auto& [off, size] : spans) benchmark::DoNotOptimize(::pread(fd, buf.data(), size, off));
     auto t1 = Clock::now();
-    for (const std::string& name : f.names) {
+    for (const std::string& name : names) {
       set.Find(name);
       benchmark::DoNotOptimize(set.Read(buf.data(), set.Size()));
       set.Release();
@@ -133,7 +151,7 @@ void BM_ReadAllRatio(benchmark::State& state) {
   ::close(fd);
   state.counters["ratio"] = plain > 0 ? viaSet / plain : 0;
 }
-BENCHMARK(BM_ReadAllRatio)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllRatio)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 void BM_FindName(benchmark::State& state) {
   Fixture& f = F();

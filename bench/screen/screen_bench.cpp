@@ -53,8 +53,8 @@ void BM_PaintDisplayPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintDisplayPage);
 
-// One frame of a full-screen cross-fade: half of the pixels blended, and the frame copied to the
-// canvas row by row.
+// One frame of a full-screen cross-fade: half of the pixels blended and stored, with the other
+// half, into the frame surface and the canvas.
 void BM_CrossFadeStep(benchmark::State& state) {
   CSurface a, b, frame;
   if (!a.Create32(800, 600) || !b.Create32(800, 600) || !frame.Create32(800, 600)) {

@@ -68,7 +68,7 @@ TEST(TimedInput, ParsesEveryEvent) {
 
 TEST(TimedInput, ReportsTheLineOfAnError) {
   const char* bad[] = {"x click 1 1", "10", "10 click 800 0", "10 click 1", "10 key Nope", "10 jump",
-                       "20 close\n10 close", "10 wheel", "10 close now"};
+                       "20 close\n10 close", "10 wheel", "10 wheel 99999999", "10 close now"};
   for (const char* text : bad) {
     std::vector<TimedInput> ev;
     std::string err;

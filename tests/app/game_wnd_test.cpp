@@ -6,8 +6,10 @@
 #include "app/game_app.h"
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
+#include "app/game_wnd_links.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "script/script_interpreter.h"
 
 namespace {
 class GameWndTest : public ::testing::Test {
@@ -86,4 +88,49 @@ TEST_F(GameWndTest, InactiveTimeNeverReachesTheGameClock) {
   EXPECT_EQ(wnd.IsDeactivateArmed(), 1);
   wnd.OnActivateApp(true);
   theApp.FullScreen = 0;
+}
+
+TEST_F(GameWndTest, CtrlNotHeldEndsSkipOnReturnButTheIdlePassClearsOnlyTheByte) {
+  CGameWnd wnd;
+  wnd.m_pScriptInterpreter = new CScriptInterpreter();  // owned by the window from here
+  CScriptInterpreter& interp = *wnd.m_pScriptInterpreter;
+  // The main loop's clear: the Ctrl byte goes, the skip flag stays.
+  interp.SetCtrlHeld(true);
+  EXPECT_TRUE(interp.IsSkipping(false));
+  LinkClearCtrlHeld(&interp);
+  EXPECT_FALSE(interp.IsSkipping(false));
+  interp.SetSkip(true);
+  interp.SetCtrlHeld(true);
+  LinkClearCtrlHeld(&interp);
+  EXPECT_TRUE(interp.IsSkipping(true));
+  // Coming back with Ctrl up is the key's release: skip-while-held ends with the skip flag...
+  interp.SetCtrlHeld(true);
+  wnd.SetMediaActive(true);
+  EXPECT_FALSE(interp.IsSkipping(false));
+  // ...unless the window is closing.
+  wnd.SetMediaActive(false);
+  interp.SetSkip(true);
+  interp.SetCtrlHeld(true);
+  wnd.closing = 1;
+  wnd.SetMediaActive(true);
+  EXPECT_TRUE(interp.IsSkipping(true));
+}
+
+TEST_F(GameWndTest, OnlyAWindowThePlayerPlacesMovesTheSavedPosition) {
+  CGameWnd wnd;
+  theApp.FullScreen = 0;
+  theApp.WindowLeft = 5;
+  theApp.WindowTop = 6;
+  wnd.OnMove(100, -200);
+  EXPECT_EQ(theApp.WindowLeft, 100);
+  EXPECT_EQ(theApp.WindowTop, -200);
+  theApp.FullScreen = 1;
+  wnd.OnMove(0, 0);
+  theApp.FullScreen = 0;
+  wnd.OnActivateApp(false);
+  wnd.OnMove(1, 2);
+  wnd.OnActivateApp(true);
+  EXPECT_EQ(theApp.WindowLeft, 100);
+  EXPECT_EQ(theApp.WindowTop, -200);
+  theApp.WindowLeft = theApp.WindowTop = 0;
 }

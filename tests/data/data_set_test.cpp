@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +138,83 @@ TEST(DataSet, EveryEntryOfWrittenPacksIsFoundWithItsBytes) {
       EXPECT_EQ(ReadEntry(set, "A.DAT"), "<missing>") << base;
       EXPECT_EQ(ReadEntry(set, "E1.DAT"), "<missing>") << base;
       EXPECT_EQ(ReadEntry(set, "ZZ.DAT"), "<missing>") << base;
+    }
+  }
+}
+
+// The lookup tables built at open must answer exactly what the formats' own searches answer over
+// the directory: checked against those searches written out plainly, for packs crowded with
+// stems shared by several entries, names equal but for case, and bytes next to 'A'..'Z'.
+TEST(DataSet, PackLookupsAnswerWhatTheFormatsOwnSearchesAnswer) {
+  ScratchFolder s;
+  const std::string alphabet = std::string("aAbBzZ@[`{-0") + "\xC1\xE0";
+  std::mt19937 random(7);
+  auto randomName = [&](size_t maxStem) {
+    std::string name;
+    size_t stem = 1 + random() % maxStem;
+    for (size_t i = 0; i < stem; ++i) name += alphabet[random() % alphabet.size()];
+    if (random() % 3) {
+      name += '.';
+      for (size_t i = 0, n = random() % 3; i < n && name.size() < 12; ++i) name += alphabet[random() % alphabet.size()];
+    }
+    return name;
+  };
+  for (int round = 0; round < 6; ++round) {
+    PackFormat format = round % 2 ? PackFormat::Old : PackFormat::Mpx;
+    std::vector<PackInput> entries;
+    std::vector<std::string> taken;  // folded, for the KY7MPX10 writer
+    for (size_t i = 0; i < 40u + 150u * round; ++i) {
+      std::string name = randomName(round < 2 ? 2 : 11);
+      std::string folded = name;
+      for (char& c : folded) c = static_cast<char>(plat::FoldAsciiCase(static_cast<unsigned char>(c)));
+      if (format == PackFormat::Mpx && std::find(taken.begin(), taken.end(), folded) != taken.end()) continue;
+      taken.push_back(folded);
+      entries.push_back({name, std::vector<uint8_t>(1 + i % 5, static_cast<uint8_t>(i))});
+    }
+    std::string base = "P" + std::to_string(round);
+    s.pack(base, format, entries);
+
+    std::unique_ptr<CPackSourceBase> pack;
+    if (format == PackFormat::Mpx)
+      pack = std::make_unique<CMpxPackSource>();
+    else
+      pack = std::make_unique<CPackSource>();
+    ASSERT_TRUE(pack->Open(s.root() + "\\" + base, false)) << base;
+    const std::vector<PackEntry>& names = pack->FullNames();
+    const std::vector<PackEntry>& stems = pack->Stems();
+    // The entry the format's search picks, as its offset (every entry has bytes, so offsets
+    // differ), or UINT32_MAX for none.
+    auto expected = [&](const std::string& name) -> uint32_t {
+      if (name.size() > PackEntry::kNameBytes) return UINT32_MAX;
+      const std::vector<PackEntry>& table = name.find('.') != std::string::npos ? names : stems;
+      if (format == PackFormat::Old) {
+        for (const PackEntry& e : table)
+          if (plat::EqualsNoCase(e.Name(), name)) return names[&e - table.data()].offset;
+        return UINT32_MAX;
+      }
+      int64_t lo = 0, hi = static_cast<int64_t>(table.size()) - 1;
+      while (lo <= hi) {
+        int64_t mid = (lo + hi) / 2;
+        int c = plat::CompareNoCase(name, table[static_cast<size_t>(mid)].Name());
+        if (c == 0) return names[static_cast<size_t>(mid)].offset;
+        if (c < 0)
+          hi = mid - 1;
+        else
+          lo = mid + 1;
+      }
+      return UINT32_MAX;
+    };
+    std::vector<std::string> queries;
+    for (size_t i = 0; i < names.size(); ++i) {
+      std::string name(names[i].Name()), stem(stems[i].Name()), flipped = name;
+      for (char& c : flipped)
+        if (std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(c ^ 0x20);
+      queries.insert(queries.end(), {name, stem, flipped, flipped.substr(0, stem.size()), name + "a"});
+    }
+    for (int i = 0; i < 500; ++i) queries.push_back(randomName(11));
+    for (const std::string& q : queries) {
+      uint32_t got = pack->Find(q) ? pack->EntryOffset() : UINT32_MAX;
+      EXPECT_EQ(got, expected(q)) << base << " " << q;
     }
   }
 }

@@ -81,6 +81,10 @@ TEST(FilesPaths, NamesFromScriptsMustBePlainFileNames) {
       {"", false},            {"..", false},           {"a..b", false},
       {"..\\x.txt", false},   {"sub\\x.txt", false},   {"sub/x.txt", false},
       {"\\x", false},         {std::string("a\0b", 3), false},
+      // across and after the first eight bytes
+      {"abcdefgh.txt", true}, {"a.b.c.d.e.f.g", true}, {"abcdefg..x", false},
+      {"abcdefgh..", false},  {"abcdefghij/k", false}, {std::string("abcdefghi\0", 10), false},
+      {"abcdefghijklmn\\o", false}, {"abcdefg\x95\x5C.ggp", true},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::IsSafeEntryName(c.name), c.safe) << c.name;
 }

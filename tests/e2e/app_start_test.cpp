@@ -32,9 +32,14 @@ TEST(AppStart, HeadlessRunShowsBlackAndEndsNormally) {
   GameEnv g;
   ASSERT_TRUE(g.ok);
   const std::string shot = g.dir / "shot.png";
-  const RunResult r = g.Quorvane({"--headless", "--run-for", "1000", "--capture", "500=" + shot, g.game});
+  // A capture named relative to where the program starts lands there, not in the game folder.
+  const std::string relative = "qv-capture-" + std::to_string(getpid()) + ".png";
+  const RunResult r = g.Quorvane(
+      {"--headless", "--run-for", "1000", "--capture", "500=" + shot, "--capture", "600=" + relative, g.game});
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(access(relative.c_str(), F_OK), 0) << r.err;
+  std::remove(relative.c_str());
   e2e::Picture p;
   ASSERT_TRUE(e2e::ReadPng(shot, p)) << r.err;
   EXPECT_EQ(p.width, 800);

@@ -61,10 +61,7 @@ TEST(ScriptScenario, RunsSavesAndResumesAcrossRuns) {
   ASSERT_FALSE(first.timedOut);
   EXPECT_EQ(first.exitCode, 0) << first.err;
   const std::string afterFirst = e2e::ReadFile(g.game + "/ZIR.CSA");
-  ASSERT_GE(afterFirst.size(), 7440u) << first.err;
-  if (afterFirst.size() == 7440u && first.err.empty())
-    GTEST_SKIP() << "the program's idle loop did not step the interpreter on the headless backend; "
-                    "the same scenario runs in-process in script_tests";
+  ASSERT_GT(afterFirst.size(), 7440u) << "the scenario saved nothing: " << first.err;
   EXPECT_NE(U32(afterFirst, 3344), 0u) << "slot 0 was saved";
   EXPECT_EQ(PersistentVariable(afterFirst, 0), 7);
   EXPECT_EQ(PersistentVariable(afterFirst, 1), 42);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "graphics/fade_blend.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
+#include "platform/canvas.h"
 
 namespace {
 
@@ -74,10 +78,10 @@ TEST(FadeBlend, FrameArithmetic) {
   EXPECT_EQ(At(frame, 1, 0), (Bgr{51, 20, 204}));
 }
 
-// Every pixel of both halves against the formulas, over widths that do and do not fill groups of
-// four pixels, with the fourth bytes kept.
+// Every pixel of both halves against the formulas at every level, over widths that do and do not
+// fill the groups of four and of eight pixels the vector paths take, with the fourth bytes kept.
 TEST(FadeBlend, WholeFramesMatchTheFormulas) {
-  for (int width : {1, 4, 7, 37}) {
+  for (int width : {1, 4, 7, 16, 17, 37, 40}) {
     SCOPED_TRACE(width);
     CSurface a, b, frame;
     ASSERT_TRUE(a.Create32(width, 5));
@@ -96,7 +100,7 @@ TEST(FadeBlend, WholeFramesMatchTheFormulas) {
     ASSERT_TRUE(pa.Take(a));
     ASSERT_TRUE(pb.Take(b));
     for (int parity : {1, 0}) {
-      for (int level : {0, 1, 128, 254, 255}) {
+      for (int level = 0; level <= 255; ++level) {
         fade_blend::CrossFrame(frame, pa, pb, static_cast<uint8_t>(level), parity);
         for (int y = 0; y < 5; ++y) {
           for (int x = (y + parity) & 1; x < width; x += 2) {
@@ -119,6 +123,43 @@ TEST(FadeBlend, WholeFramesMatchTheFormulas) {
             }
             ASSERT_EQ(frame.Row(y)[x * 4 + 3], 77);
           }
+        }
+      }
+    }
+  }
+}
+
+// What a frame shows in the canvas is the frame itself, whole rows where the frame lies inside the
+// canvas and cut rows where it sticks out.
+TEST(FadeBlend, CrossFramesReachTheCanvasAsComputed) {
+  CSurface a, b, frame;
+  ASSERT_TRUE(a.Create32(45, 6));
+  ASSERT_TRUE(b.Create32(45, 6));
+  ASSERT_TRUE(frame.Create32(45, 6));
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 45 * 4; ++x) {
+      a.Row(y)[x] = static_cast<uint8_t>(x * 7 + y);
+      b.Row(y)[x] = static_cast<uint8_t>(255 - x * 3 - y * 11);
+      frame.Row(y)[x] = 5;
+    }
+  }
+  fade_blend::Picture pa, pb;
+  ASSERT_TRUE(pa.Take(a));
+  ASSERT_TRUE(pb.Take(b));
+  for (int ox : {10, -20, 780}) {
+    SCOPED_TRACE(ox);
+    plat::Canvas canvas;
+    std::fill(canvas.Pixels(), canvas.Pixels() + canvas.Size(), uint8_t{9});
+    fade_blend::CrossFrame(frame, pa, pb, 90, 1, {&canvas, ox, 597});
+    fade_blend::CrossFrame(frame, pa, pb, 91, 0, {&canvas, ox, 597});
+    for (int cy = 0; cy < canvas.Height(); ++cy) {
+      for (int cx = 0; cx < canvas.Width(); ++cx) {
+        const int fx = cx - ox, fy = cy - 597;
+        const uint8_t* c = canvas.Row(cy) + cx * 4;
+        if (fx >= 0 && fx < 45 && fy >= 0 && fy < 6) {
+          ASSERT_EQ(std::memcmp(c, frame.Row(fy) + fx * 4, 4), 0) << cx << "," << cy;
+        } else {
+          ASSERT_EQ(c[0], 9) << cx << "," << cy;
         }
       }
     }

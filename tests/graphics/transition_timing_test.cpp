@@ -183,6 +183,13 @@ TEST_F(EffectTiming, CrossFadeBlendsAndEndsWithTheCopy) {
   EXPECT_EQ(sm.FadeOverlay(), nullptr);
 }
 
+TEST_F(EffectTiming, AClockThatStandsStillDoesNotHangAnEffect) {
+  host.step = 0;
+  for (int number : {0, 1, 5, 17}) sm.Transition(1, 0, 0, 64, 64, 0, 0, 2, 0, 0, 0, 0, number);
+  sm.FadeColour(2, -1, 0, 0, 255);
+  EXPECT_EQ(sm.GetPage(0)->Row(0)[0], 255);
+}
+
 TEST_F(EffectTiming, SteppedScreenFadeAdvancesWithTheMainLoop) {
   sm.FadeColourInThread(300, -1, 0, 0, 255);
   EXPECT_TRUE(sm.IsScreenFadeRunning());

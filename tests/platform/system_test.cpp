@@ -83,6 +83,17 @@ TEST(Spawn, RunsProgramsWithoutAShell) {
   EXPECT_NE(access("/tmp/qv_should_not_exist", F_OK), 0);
 }
 
+TEST(Spawn, RunAndWaitGivesTheExitCodeAndKeepsTheCallerAlive) {
+  uint32_t code = 99;
+  int pumps = 0;
+  EXPECT_TRUE(plat::RunProgramAndWait("/bin/sh", {"-c", "sleep 0.1; exit 7"}, [&] { ++pumps; }, code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_GT(pumps, 0);
+  code = 99;
+  EXPECT_FALSE(plat::RunProgramAndWait("SETUP.EXE", {"/PARA"}, nullptr, code));
+  EXPECT_EQ(code, 99u);
+}
+
 TEST(Events, AutoResetReleasesOneWaitAnyFindsTheSetOne) {
   plat::Event a;
   plat::Event b(true);

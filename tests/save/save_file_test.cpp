@@ -155,8 +155,9 @@ TEST(SaveFile, AFailingWriterAtEveryStepLosesNoOtherSlot) {
   }
 }
 
-TEST(SaveFile, TruncatedFileKeepsItsGoodSlotsAndIsNeverRewritten) {
-  Fixture f;
+// Slots 0..2 saved with variable 0 = 1000 + slot, then the file closed and cut 100 bytes short,
+// in the middle of slot 2's record.
+void SaveThreeSlotsAndCut(Fixture& f) {
   f.Open();
   for (int s = 0; s < 3; ++s) {
     f.interp->SetVariable(0, 1000 + s);
@@ -164,8 +165,12 @@ TEST(SaveFile, TruncatedFileKeepsItsGoodSlotsAndIsNeverRewritten) {
   }
   f.interp.reset();
   f.save.reset();
-  // Cut the file in the middle of slot 2's record.
   f.file->bytes.resize(f.file->bytes.size() - 100);
+}
+
+TEST(SaveFile, TruncatedFileKeepsItsGoodSlotsAndIsNeverRewritten) {
+  Fixture f;
+  SaveThreeSlotsAndCut(f);
   const std::vector<uint8_t> cut = f.file->bytes;
   f.Open();
   EXPECT_FALSE(f.save->DamageMessage().empty());
@@ -187,6 +192,26 @@ TEST(SaveFile, TruncatedFileKeepsItsGoodSlotsAndIsNeverRewritten) {
   f.interp.reset();
   f.save.reset();
   EXPECT_EQ(f.file->bytes, header);
+}
+
+TEST(SaveFile, NewBlocksNeverLandInsideACutBlock) {
+  // Slot 2's entry still claims the bytes cut off the end of the file. A block saved after the
+  // cut must not go there: once the file grew over the claim, re-saving slot 2 in place would
+  // overwrite it.
+  Fixture f;
+  SaveThreeSlotsAndCut(f);
+  f.Open();
+  f.interp->SetVariable(0, 1005);
+  ASSERT_TRUE(f.interp->SaveSlot(5, 0));
+  EXPECT_GE(f.save->Entry(5).offset, f.save->Entry(2).offset + f.save->Entry(2).size);
+  f.interp->SetVariable(0, 2002);
+  ASSERT_TRUE(f.interp->SaveSlot(2, 0));
+  f.Open();
+  EXPECT_EQ(f.StoredValue(2), 2002);
+  EXPECT_EQ(f.StoredValue(5), 1005);
+  uint8_t header[4] = {};
+  ASSERT_TRUE(f.save->ReadAt(f.save->Entry(5).offset + kBitmapHeaderOffset, header, 4));
+  EXPECT_EQ(header[0], 40) << "slot 5's record is whole";
 }
 
 TEST(SaveFile, ForeignHeaderIsLeftAlone) {

@@ -175,6 +175,39 @@ TEST(CommandsFlags, PersistentFlagsAndVariablesSurviveARestart) {
   EXPECT_TRUE(rig.host.messages.empty());
 }
 
+TEST(CommandsFlags, CutInstructionsStopBeforeTheyWriteTheSaveFile) {
+  // Each instruction lacks its last operand: the script stops, and the zeros read in its place
+  // never reach the file.
+  struct Case {
+    const char* text;
+    int entry;         // must stay free
+    bool flagInBlock;  // or: entry holds a persistent-flags block whose flag 0 must stay clear
+  } cases[] = {
+      {"op 239, 1, v:0", 0, false},  // save slot, page missing
+      {"op 56, w:0", save_layout::kEntryPersistentFlags, false},
+      {"op 72, w:16", save_layout::kEntryPersistentFlags, false},
+      {"AllocPersistent 16, 4\nSetFlag 0, 1\nop 73, v:0, v:0, v:1", save_layout::kEntryPersistentFlags, true},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.folder.Write("START", std::string(c.text) + "\nHalt\n");
+    CScriptInterpreter& in = rig.Start();
+    for (int i = 0; i < 100 && rig.Pass(); ++i) {
+    }
+    EXPECT_TRUE(in.IsStopped()) << c.text;
+    ASSERT_FALSE(rig.host.messages.empty()) << c.text;
+    EXPECT_EQ(rig.host.messages.back(), "剧本指令的操作数不完整。") << c.text;
+    const SaveDirectoryEntry e = rig.save->Entry(c.entry);
+    if (!c.flagInBlock) {
+      EXPECT_EQ(e.offset, 0u) << c.text;
+      continue;
+    }
+    uint8_t bits = 0xFF;
+    ASSERT_TRUE(rig.save->ReadAt(uint64_t{e.offset} + 4, &bits, 1)) << c.text;
+    EXPECT_EQ(bits & 1, 0) << c.text;
+  }
+}
+
 TEST(CommandsFlags, FlagsSavedByOpcode56LoadBack) {
   Rig rig;
   rig.folder.Write("START", "SetFlag 2, 1\nSetFlag 5, 1\nSaveFlagsPersistent 0, 9\nHalt\n");

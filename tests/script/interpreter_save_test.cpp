@@ -61,6 +61,19 @@ TEST(InterpreterSave, EmptySlotAndSlotQueries) {
   ASSERT_EQ(rig.host.messages.size(), 1u);
   EXPECT_EQ(rig.host.messages[0], "没有存档数据。");
   EXPECT_EQ(in.ScriptName(), "START.isf");
+
+  const uint32_t record = rig.save->Entry(4).offset;
+  ASSERT_NE(record, 0u);
+  struct Part {
+    int slot, part;
+    uint32_t expected;
+  } parts[] = {
+      {4, 1, record},         {4, 2, record},          {4, 4, record + 16}, {4, 3, record + 28280},
+      {4, 6, record + 28440}, {4, 7, record + 28440 + 256}, {4, 5, 0},      {4, 8, 0},
+      {3, 2, 0},  // empty
+      {61, 2, 0}, {-1, 2, 0},
+  };
+  for (const Part& p : parts) EXPECT_EQ(in.SlotPartOffset(p.slot, p.part), p.expected) << p.slot << "/" << p.part;
 }
 
 TEST(InterpreterSave, CopiesFromAnotherSlotWithoutLoadingIt) {

@@ -29,6 +29,8 @@ TEST(Isfasm, Encodings) {
       {"SetVariable 1, rand(var[3])", {65, 8, 1, 0, 3, 0, 0, 0xC0}},
       {"SetVariable 1, raw(0x20000005)", {65, 8, 1, 0, 5, 0, 0, 0x20}},
       {".define SCORE 9\nSetVariable SCORE, var[SCORE]", {65, 8, 9, 0, 9, 0, 0, 0x80}},
+      {"SetVariable 1, ';' ; a character literal is neither a comment nor a separator", {65, 8, 1, 0, ';', 0, 0, 0}},
+      {"SetVariable ',', 2", {65, 8, ',', 0, 2, 0, 0, 0}},
       {"EndGame", {0, 2}},
       {"JumpScript \"ABCDEFGHI.isf\"", {1, 15, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', '.', 'i', 's', 'f'}},
       {"JumpScript START", {1, 8, 'S', 'T', 'A', 'R', 'T', 0}},
@@ -68,6 +70,19 @@ TEST(Isfasm, LabelsAndHeader) {
   EXPECT_EQ(r.file[0], 24);  // code offset 12 + 3 labels
   EXPECT_EQ(r.file[4], 0x95);
   EXPECT_EQ(r.file[5], 0x97);
+
+  // Without .messages the count passes the highest message number (and never wraps to 0); the
+  // items of a text program are no message numbers.
+  const std::pair<const char*, uint32_t> counts[] = {
+      {"EndGame", 0u},
+      {"ShowMessage 5, 0, d:70000, 0\nShowMessage 2, 0, 0", 6u},
+      {"ShowMessage 4294967295, 0, 0", 0xFFFFFFFFu},
+  };
+  for (const auto& [text, count] : counts) {
+    isfasm::Result m = isfasm::Assemble(text);
+    ASSERT_TRUE(m.ok()) << m.ErrorText("text");
+    EXPECT_EQ(m.messageCount, count) << text;
+  }
 }
 
 TEST(Isfasm, EveryOpcodeHasAMnemonic) {

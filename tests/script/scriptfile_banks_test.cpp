@@ -37,6 +37,14 @@ TEST(FlagBank, BoundsAndResize) {
   ASSERT_TRUE(f.Resize(9));
   ASSERT_TRUE(f.Resize(16));
   EXPECT_EQ(f.Get(9), 0);
+
+  // Raw bytes (a save slot's flags) may carry set bits past the count: growing still brings
+  // clear flags.
+  ASSERT_TRUE(f.Resize(9));
+  f.Bytes().back() = 0xFF;
+  ASSERT_TRUE(f.Resize(2056));
+  EXPECT_EQ(f.Get(8), 1);
+  for (int i = 9; i < 16; ++i) EXPECT_EQ(f.Get(i), 0) << i;
 }
 
 TEST(FlagBank, RangesAndCopies) {

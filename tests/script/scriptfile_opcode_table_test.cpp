@@ -52,12 +52,21 @@ TEST(OpcodeTable, HeadsAndTypeValues) {
   EXPECT_EQ(HeadSizeFor(127), 2);
   EXPECT_EQ(HeadSizeFor(128), 3);
 
-  EXPECT_EQ(TypeValueCount(OpTransition, 1), 0);
-  EXPECT_EQ(TypeValueCount(OpTransition, 16), 2);
-  EXPECT_EQ(TypeValueCount(OpTransition, 20), 1);
-  EXPECT_EQ(TypeValueCount(OpTransition, 29), 4);
-  EXPECT_EQ(TypeValueCount(OpTransitionWithBgmFadeIn, 20), 0);
-  EXPECT_EQ(TypeValueCount(OpTransitionWithBgmFadeOut, 28), 4);
+  // The transition command's case for types 1..29 (type 0 and types above 29: case 6), and the
+  // extra values of each case: 0 copy, 1 plain transition, 2 two parameters, 3 and 4 an opacity,
+  // 5 four parameters, 6 copy.
+  const int kCase[30] = {6, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 1, 3, 4, 6, 6, 1, 1, 1, 1, 5, 5};
+  const int kExtra[7] = {0, 0, 2, 1, 1, 4, 0};
+  for (int type = 0; type < 256; ++type) {
+    const int c = type < 30 ? kCase[type] : 6;
+    const auto t = static_cast<uint8_t>(type);
+    EXPECT_EQ(TypeValueCount(OpTransition, t), kExtra[c]) << type;
+    // The transitions with a music fade take the parameters but no opacity.
+    const int withMusic = c == 3 || c == 4 ? 0 : kExtra[c];
+    EXPECT_EQ(TypeValueCount(OpTransitionWithBgmFadeIn, t), withMusic) << type;
+    EXPECT_EQ(TypeValueCount(OpTransitionWithBgmFadeOut, t), withMusic) << type;
+  }
+  EXPECT_EQ(TypeValueCount(OpShowPage, 16), 0);
 }
 
 }  // namespace

@@ -50,10 +50,15 @@ size_t SkipString(std::string_view s, size_t i) {
   return std::string_view::npos;
 }
 
-// The line without its comment (";" or "//" outside a string).
+// A character literal ('A') at s[i]: its bytes are never a comment or a separator.
+bool IsCharLiteral(std::string_view s, size_t i) { return s[i] == '\'' && i + 2 < s.size() && s[i + 2] == '\''; }
+
+// The line without its comment (";" or "//" outside a string or character literal).
 std::string_view StripComment(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '"') {
+    if (IsCharLiteral(s, i)) {
+      i += 2;
+    } else if (s[i] == '"') {
       size_t e = SkipString(s, i);
       if (e == std::string_view::npos) return s;
       i = e - 1;
@@ -73,7 +78,9 @@ bool SplitOperands(std::string_view s, std::vector<std::string>& out, std::strin
   size_t start = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
-    if (c == '"') {
+    if (IsCharLiteral(s, i)) {
+      i += 2;
+    } else if (c == '"') {
       size_t e = SkipString(s, i);
       if (e == std::string_view::npos) {
         error = "a string is not closed (missing \")";
@@ -541,8 +548,9 @@ class Assembler {
           Fail("a dword operand must fit 32 bits, not " + std::to_string(v) + Role(desc));
           return false;
         }
-        if (info_ && info_->opcode == OpShowMessage && v >= 0)
-          maxMessage_ = std::max<int64_t>(maxMessage_, v);
+        // The message number of a ShowMessage (not a d: item of its text program).
+        if (info_ && info_->opcode == OpShowMessage && desc.role == "message")
+          maxMessage_ = std::max<int64_t>(maxMessage_, v & 0xFFFFFFFF);
         body.u32(static_cast<uint32_t>(v & 0xFFFFFFFF));
         return true;
       }
@@ -996,7 +1004,9 @@ class Assembler {
     const uint16_t kind = options_.kind.value_or(kind_);
     const uint8_t key = options_.key.value_or(key_);
     const bool scramble = options_.scramble.value_or(scramble_);
-    uint32_t messages = messages_ ? *messages_ : static_cast<uint32_t>(maxMessage_ + 1);
+    // Message numbers index the read-message bits, so the count must pass the highest; 2^32 - 1
+    // is the most the field holds (the loader refuses such a count rather than wrap it to 0).
+    uint32_t messages = messages_ ? *messages_ : static_cast<uint32_t>(std::min<int64_t>(maxMessage_ + 1, 0xFFFFFFFFll));
 
     ByteWriter file;
     const uint32_t codeOffset = static_cast<uint32_t>(12 + 4 * result_.labelOffsets.size());
