@@ -6,8 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/platform_glue.h"
+#include "app/game_wnd.h"
 #include "app/png_writer.h"
+#include "platform/backend.h"
+#include "platform/canvas.h"
 
 namespace {
 struct KeyName {
@@ -178,16 +180,47 @@ void CAutomation::Finish() {
   }
 }
 
-void CAutomation::Deliver(const TimedInput& e) { GlueInjectInput(e); }
+// Input is fed in as if the player had made it, which only the headless backend can take.
+void CAutomation::Deliver(const TimedInput& e) {
+  namespace h = plat::headless;
+  if (plat::CurrentBackendKind() != plat::BackendKind::Headless) return;
+  switch (e.What) {
+    case TimedInput::Kind::Click:
+    case TimedInput::Kind::RightClick: {
+      const auto b = e.What == TimedInput::Kind::Click ? h::MouseButton::Left : h::MouseButton::Right;
+      h::InjectMouseMove(e.X, e.Y);
+      h::InjectMouseButton(b, true, e.X, e.Y);
+      h::InjectMouseButton(b, false, e.X, e.Y);
+      break;
+    }
+    case TimedInput::Kind::Move: h::InjectMouseMove(e.X, e.Y); break;
+    case TimedInput::Kind::Press:
+      h::SetHeldNow(e.VirtualKey, true);
+      h::InjectKey(e.VirtualKey, true);
+      break;
+    case TimedInput::Kind::Release:
+      h::SetHeldNow(e.VirtualKey, false);
+      h::InjectKey(e.VirtualKey, false);
+      break;
+    case TimedInput::Kind::Key:
+      h::InjectKey(e.VirtualKey, true);
+      h::InjectKey(e.VirtualKey, false);
+      break;
+    case TimedInput::Kind::Wheel: h::InjectMouseWheel(e.Delta * 120, 400, 300); break;
+    case TimedInput::Kind::Close: h::InjectClose(); break;
+    case TimedInput::Kind::Activate: h::InjectActivation(true); break;
+    case TimedInput::Kind::Deactivate: h::InjectActivation(false); break;
+  }
+}
 
 bool CAutomation::WriteCapture(const std::string& file) {
-  const uint8_t* pixels = nullptr;
-  int w = 0, h = 0, pitch = 0;
-  if (!GlueCanvasPixels(pixels, w, h, pitch)) {
+  // The canvas outlives the window's destruction, so a capture due at the very end still works.
+  if (!g_mainWnd) {
     std::fprintf(stderr, "quorvane: no canvas to capture into %s\n", file.c_str());
     return false;
   }
-  if (!WriteCanvasPng(file, pixels, w, h, pitch)) {
+  const plat::Canvas& canvas = g_mainWnd->GetCanvas();
+  if (!WriteCanvasPng(file, canvas.Pixels(), canvas.Width(), canvas.Height(), canvas.Pitch())) {
     std::fprintf(stderr, "quorvane: cannot write %s\n", file.c_str());
     return false;
   }

@@ -3,15 +3,27 @@
 #include <vector>
 
 #include "app/data_access.h"
-#include "app/platform_glue.h"
+#include "platform/cursor.h"
+
+namespace {
+// The system cursor of a slot of the system table (0..13), in the table's order.
+plat::CursorRef SystemCursorOfSlot(int slot) {
+  using K = plat::SystemCursorKind;
+  static constexpr K kSlots[CCursorSet::kSystemSlots] = {
+      K::Wait,   K::UpArrow, K::SizeWE, K::SizeNWSE, K::SizeNS, K::SizeNESW, K::SizeAll,
+      K::SizeAll, K::No,     K::Arrow,  K::IBeam,    K::Cross,  K::Arrow,    K::AppStarting};
+  if (slot < 0 || slot >= CCursorSet::kSystemSlots) return nullptr;
+  return plat::SystemCursor(kSlots[slot]);
+}
+}  // namespace
 
 struct CCursorSet::Slots {
-  std::array<GlueCursorRef, kSlotCount> handles;
-  GlueCursorRef shown;  // keeps the cursor on screen alive while its slot is replaced
+  std::array<plat::CursorRef, kSlotCount> handles;
+  plat::CursorRef shown;  // keeps the cursor on screen alive while its slot is replaced
 };
 
 CCursorSet::CCursorSet() : slots_(std::make_unique<Slots>()) {
-  for (int i = 0; i < kSystemSlots; ++i) slots_->handles[i] = GlueSystemCursor(i);
+  for (int i = 0; i < kSystemSlots; ++i) slots_->handles[i] = SystemCursorOfSlot(i);
 }
 
 CCursorSet::~CCursorSet() = default;
@@ -29,7 +41,7 @@ bool CCursorSet::HasSlot(int slot) const {
 bool CCursorSet::LoadFromBytes(int number, const uint8_t* data, size_t size) {
   const int slot = SlotOf(number);
   if (slot == kNoSlot || !data || size == 0) return false;
-  GlueCursorRef cursor = GlueCursorFromBytes(data, size);
+  plat::CursorRef cursor = plat::CursorFromBytes(data, size);
   if (!cursor) return false;
   slots_->handles[slot] = std::move(cursor);
   if (base_ == slot) base_ = 1;
@@ -47,7 +59,7 @@ bool CCursorSet::Load(int number, const std::string& name) {
 
 void CCursorSet::ShowSlot(int slot) {
   slots_->shown = slots_->handles[slot];
-  GlueShowCursor(slots_->shown);
+  if (slots_->shown) plat::SetCursor(slots_->shown);
   current_ = slot;
 }
 

@@ -14,10 +14,13 @@
 #include "app/game_wnd_links.h"
 #include "app/helpers.h"
 #include "app/input_state.h"
-#include "app/platform_glue.h"
 #include "app/user_setup.h"
-#include "app/virtual_keys.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/input.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
 
 CGameApp theApp;
 
@@ -33,12 +36,12 @@ constexpr const char* kTooFewColoursTitle = "警告";
 constexpr size_t kFolderValueBytes = 255;
 }  // namespace
 
-struct CGameApp::InstanceLockHolder {
-  GlueInstanceLock lock;
-};
-
 std::string GetStartUpString(const char* key, const char* def, size_t size, const std::string& file) {
-  return GlueProfileString(file, kStartUpSection, key, def, size);
+  const std::string fallback = def ? def : "";
+  // The start-up file is named Windows-style; a file that is not there gives the defaults.
+  const auto path = plat::ResolvePath(file);
+  if (!path) return size == 0 ? std::string() : fallback.substr(0, size - 1);
+  return plat::GetProfileString(*path, kStartUpSection, key, fallback, size);
 }
 
 
@@ -86,13 +89,13 @@ std::string CGameApp::GetStartUpFilePath() const { return kStartUpFile; }
 
 bool CGameApp::RegisterWindowClass() { return true; }
 
-bool CGameApp::IsAlreadyRunning(const std::string& name, bool bringForward) {
-  bool heldElsewhere = false;
-  auto lock = GlueTakeInstanceLock(name, bringForward, heldElsewhere);
-  if (!lock) return heldElsewhere;
-  instanceLock_ = std::make_unique<InstanceLockHolder>();
-  instanceLock_->lock = std::move(lock);
-  return false;
+// The first instance is not brought forward (bringForward has no effect): the second one simply
+// ends. A lock that cannot be taken at all does not keep the game from running.
+bool CGameApp::IsAlreadyRunning(const std::string& name, bool /*bringForward*/) {
+  auto lock = std::make_unique<plat::InstanceLock>();
+  const plat::InstanceLock::Result r = lock->Acquire(name);
+  if (r == plat::InstanceLock::Result::Acquired) instanceLock_ = std::move(lock);
+  return r == plat::InstanceLock::Result::HeldElsewhere;
 }
 
 bool CGameApp::VoiceArchiveExists() const {
@@ -124,7 +127,8 @@ bool CGameApp::ReadConfiguration() {
   const long bgm = std::strtol(GetStartUpString("BGMTYPE", "0", 256, file).c_str(), nullptr, 10);
   MusicKind = MusicKindFromBgmType(bgm);
 
-  if (configured && !GlueRegKeyOpens(RegistryKeyPath)) return false;
+  const plat::RegistryStore registry;
+  if (configured && !registry.KeyExists(RegistryKeyPath)) return false;
 
   InstallDir.clear();
   if (configured) {
@@ -135,13 +139,15 @@ bool CGameApp::ReadConfiguration() {
                    {"MusicDir", &MusicDir}, {"VideoDir", &VideoDir}};
     for (const Folder& f : folders) {
       std::string value;
-      if (GlueRegReadString(RegistryKeyPath, f.name, kFolderValueBytes, value) != GlueRegStatus::Ok) return false;
+      if (registry.ReadString(RegistryKeyPath, f.name, kFolderValueBytes, value) != plat::RegStatus::Ok)
+        return false;
       *f.field = value;
     }
     std::string install;
-    const GlueRegStatus st = GlueRegReadString(RegistryKeyPath, "InstallDir", kFolderValueBytes, install);
-    if (st == GlueRegStatus::Ok) InstallDir = install;
-    else if (st != GlueRegStatus::Absent) return false;
+    // InstallDir alone may be missing; one that is there but cannot be read is a broken key.
+    const plat::RegStatus st = registry.ReadString(RegistryKeyPath, "InstallDir", kFolderValueBytes, install);
+    if (st == plat::RegStatus::Ok) InstallDir = install;
+    else if (st != plat::RegStatus::Absent) return false;
     // The folders are prefixes that names are appended to: a value written without its final
     // separator would run the folder and the name together.
     for (std::string* dir : {&DataDir, &VoiceDir, &SaveDir, &MusicDir, &VideoDir, &InstallDir})
@@ -159,13 +165,14 @@ bool CGameApp::ReadConfiguration() {
   DataSetName = "DATA";
   StartScenario = "START";
 
-  const GlueDisplay display = GlueDisplayFacts();
+  const plat::DisplayFacts display = plat::GetDisplayFacts();
   const int W = display.width, H = display.height;
   WindowLeft = (W - 800) / 2 - 2;
   WindowTop = (H - 600) / 2 - 10;
   if (configured) {
     std::vector<uint8_t> pos;
-    if (GlueRegReadBinary(RegistryKeyPath, "WndPos", pos) == GlueRegStatus::Ok && pos.size() == kWndPosBytes) {
+    if (registry.ReadBinary(RegistryKeyPath, "WndPos", kWndPosBytes, pos) == plat::RegStatus::Ok &&
+        pos.size() == kWndPosBytes) {
       ApplyWndPos(*this, pos.data(), W, H);
     }
   }
@@ -184,7 +191,7 @@ bool CGameApp::ReadConfiguration() {
 
   if (configured) {
     std::vector<uint8_t> setup;
-    if (GlueRegReadBinary(RegistryKeyPath, "UserSetup", setup) == GlueRegStatus::Ok &&
+    if (registry.ReadBinary(RegistryKeyPath, "UserSetup", kUserSetupBytes, setup) == plat::RegStatus::Ok &&
         setup.size() == kUserSetupBytes) {
       ApplyUserSetup(*this, setup.data());
     }
@@ -207,16 +214,29 @@ void CGameApp::WriteConfiguration() {
   // Only values that were read (or changed since) go back: after a failed read the fields still
   // hold the constructor's values, which would overwrite the player's settings.
   if (RegistryKeyPath.empty() || !ConfigurationLoaded) return;
-  if (!GlueRegKeyOpens(RegistryKeyPath)) return;
+  plat::RegistryStore registry;
+  if (!registry.KeyExists(RegistryKeyPath)) return;
   uint8_t pos[kWndPosBytes];
   uint8_t setup[kUserSetupBytes];
   MakeWndPos(*this, pos);
   MakeUserSetup(*this, setup);
-  GlueRegWriteBinary(RegistryKeyPath, "WndPos", pos, sizeof pos);
-  GlueRegWriteBinary(RegistryKeyPath, "UserSetup", setup, sizeof setup);
+  registry.WriteBinary(RegistryKeyPath, "WndPos", pos, sizeof pos);
+  registry.WriteBinary(RegistryKeyPath, "UserSetup", setup, sizeof setup);
 }
 
-bool FindDisplayModeIn(const GlueDisplay& d, int bitsPerPixel, DisplayModeRecord& mode) {
+DesktopDisplay GetDesktopDisplay() {
+  const plat::DisplayFacts f = plat::GetDisplayFacts();
+  DesktopDisplay d;
+  d.present = f.present;
+  d.width = f.width;
+  d.height = f.height;
+  d.bitsPerPixel = f.bitsPerPixel;
+  d.refreshRate = f.refreshRate;
+  if (f.present) d.modes.push_back({800, 600, f.bitsPerPixel, f.refreshRate});
+  return d;
+}
+
+bool FindDisplayModeIn(const DesktopDisplay& d, int bitsPerPixel, DisplayModeRecord& mode) {
   int refresh = 0;
   if (d.present && d.width >= 800 && d.height >= 600) refresh = d.refreshRate;
   for (const DisplayModeRecord& m : d.modes) {
@@ -231,7 +251,7 @@ bool FindDisplayModeIn(const GlueDisplay& d, int bitsPerPixel, DisplayModeRecord
   return false;
 }
 
-bool DecideDisplay(const GlueDisplay& d, bool windowHeld, AppOptions::Display choice, GameSettings& s) {
+bool DecideDisplay(const DesktopDisplay& d, bool windowHeld, AppOptions::Display choice, GameSettings& s) {
   if (windowHeld || choice == AppOptions::Display::Window) s.FullScreen = 0;
   else if (choice == AppOptions::Display::FullScreen) s.FullScreen = 1;
   if (d.bitsPerPixel < 16) return false;
@@ -243,13 +263,13 @@ bool DecideDisplay(const GlueDisplay& d, bool windowHeld, AppOptions::Display ch
 }
 
 bool CGameApp::FindDisplayMode(int bitsPerPixel) {
-  return FindDisplayModeIn(GlueDisplayFacts(), bitsPerPixel, DisplayMode);
+  return FindDisplayModeIn(GetDesktopDisplay(), bitsPerPixel, DisplayMode);
 }
 
 bool CGameApp::CheckDisplay() {
-  const bool held = GlueKeyHeldNow(VK_F8) || GlueKeyHeldNow(VK_KEY_W);
-  if (!DecideDisplay(GlueDisplayFacts(), held, Options.DisplayChoice, *this)) {
-    GlueMessageBox(kTooFewColours, kTooFewColoursTitle, 0x30);
+  const bool held = plat::KeyHeldNow(plat::VK_F8) || plat::KeyHeldNow('W');
+  if (!DecideDisplay(GetDesktopDisplay(), held, Options.DisplayChoice, *this)) {
+    ShowPlatformMessageBox(kTooFewColours, kTooFewColoursTitle, msgbox::IconWarning);
     return false;
   }
   return true;
@@ -274,14 +294,13 @@ bool CGameApp::InitInstance() {
   }
   ProgramFolder = GetProgramFolder();
 
-  const GlueDisplay display = GlueDisplayFacts();
-  if (!display.present) {
+  if (!plat::GetDisplayFacts().present) {
     std::fprintf(stderr, "quorvane: no display to open the game window on (try --headless)\n");
     return false;
   }
 
   if (!ReadConfiguration()) {
-    GlueMessageBox(kRegistryBroken, kRegistryBrokenTitle, 0x10);
+    ShowPlatformMessageBox(kRegistryBroken, kRegistryBrokenTitle, msgbox::IconStop);
     return false;
   }
   if (IsAlreadyRunning(Title, true)) {
@@ -293,7 +312,7 @@ bool CGameApp::InitInstance() {
   if (!CheckDisplay()) return false;
 
   g_inputState = new CInputState();
-  g_inputState->SetHeldNowSource(GlueKeyHeldNow);
+  g_inputState->SetHeldNowSource(plat::KeyHeldNow);
   g_mainWnd = new CGameWnd();
   const int created = g_mainWnd->CreateMainWindow();
   if (created != 1) {
@@ -304,12 +323,12 @@ bool CGameApp::InitInstance() {
     return false;
   }
   ExitStatus = 0;
-  runStart_ = PlatformTimeMs();
+  runStart_ = plat::TimeMs();
   return true;
 }
 
 bool CGameApp::OnIdle(long count) {
-  AppFrameBase::OnIdle(count);
+  plat::Application::OnIdle(count);
   if (g_quitRequested || !g_mainWnd || !g_mainWnd->IsActive()) return false;
   OnIdleBody();
   return !g_quitRequested;
@@ -317,8 +336,8 @@ bool CGameApp::OnIdle(long count) {
 
 void CGameApp::OnIdleBody() {
   CScriptInterpreter* interp = g_mainWnd->Interpreter();
-  if (!GlueKeyState(VK_CONTROL)) LinkClearCtrlHeld(interp);
-  if (!GlueKeyState(VK_SHIFT)) LinkSetShiftHeld(interp, 0);
+  if (!plat::KeyDown(plat::VK_CONTROL)) LinkClearCtrlHeld(interp);
+  if (!plat::KeyDown(plat::VK_SHIFT)) LinkSetShiftHeld(interp, 0);
   if (g_inputState) g_inputState->ReleaseStuckButtons();
   g_gameClock.Tick();
   const uint32_t now = g_gameClock.now;
@@ -346,7 +365,7 @@ void CGameApp::OnIdleBody() {
   }
 }
 
-uint32_t CGameApp::RunTime() const { return PlatformTimeMs() - runStart_; }
+uint32_t CGameApp::RunTime() const { return plat::TimeMs() - runStart_; }
 
 bool CGameApp::AutomationTick() {
   if (!automation_) return false;
@@ -377,8 +396,46 @@ int CGameApp::ExitInstance() {
   return ExitStatus;
 }
 
+namespace {
+// The backend the options ask for; false (with the reason on standard error) when it cannot start.
+bool SelectBackendFor(const AppOptions& options) {
+  if (!options.Headless) {
+    // Without a display server SDL would fall back to a driver that shows nothing, and the game
+    // would wait for a player who cannot see it.
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool named = (x && *x) || (wl && *wl) || (driver && *driver);
+    if (!named || !plat::SelectBackend(plat::BackendKind::Sdl) || !plat::GetDisplayFacts().present) {
+      std::fprintf(stderr, "quorvane: no display to open the game window on (try --headless)\n");
+      return false;
+    }
+    return true;
+  }
+  plat::HeadlessOptions h;
+  // A fixed step per idle pass makes a run deterministic and fast.
+  h.msPerIdlePass = 1;
+  h.messageBoxAnswer = options.BoxAnswer == AppOptions::Answer::No ? plat::MessageBoxResult::No
+                                                                    : plat::MessageBoxResult::Yes;
+  h.display.width = 1024;
+  h.display.height = 768;
+  h.display.bitsPerPixel = 32;
+  // Tests describe the desktop the headless backend reports: "WxHxBPP", or "none".
+  if (const char* desc = std::getenv("QV_HEADLESS_DISPLAY")) {
+    int w = 0, hh = 0, b = 0;
+    if (std::strcmp(desc, "none") == 0) h.display.present = false;
+    else if (std::sscanf(desc, "%dx%dx%d", &w, &hh, &b) == 3) {
+      h.display.width = w;
+      h.display.height = hh;
+      h.display.bitsPerPixel = b;
+    }
+  }
+  return plat::SelectBackend(plat::BackendKind::Headless, h);
+}
+}  // namespace
+
 bool StartGame(CGameApp& app) {
-  if (!GlueSelectBackend(app.Options)) {
+  if (!SelectBackendFor(app.Options)) {
     app.ExitStatus = 1;
     return false;
   }
@@ -386,8 +443,8 @@ bool StartGame(CGameApp& app) {
 }
 
 int RunGame(CGameApp& app) {
-  if (!GlueSelectBackend(app.Options)) return 1;
+  if (!SelectBackendFor(app.Options)) return 1;
   const int status = app.Run();
-  GlueShutdownBackend();
+  plat::ShutdownBackend();
   return status;
 }

@@ -6,19 +6,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_options.h"
 #include "app/helpers.h"
 #include "app/game_settings.h"
 #include "app/idle_pacing.h"
-#include "app/app_frame_base.h"
+#include "platform/application.h"
 #include "platform/system.h"
 
 class CGameWnd;
 class CInputState;
 class CAutomation;
 
-class CGameApp : public AppFrameBase, public GameSettings {
+class CGameApp : public plat::Application, public GameSettings {
  public:
   CGameApp();
   ~CGameApp() override;
@@ -73,8 +74,7 @@ class CGameApp : public AppFrameBase, public GameSettings {
  private:
   static void InitFontRecord(FontRecord& record, const char* face, int32_t charSet);
   void OnIdleBody();
-  struct InstanceLockHolder;
-  std::unique_ptr<InstanceLockHolder> instanceLock_;  // g_instanceMutex
+  std::unique_ptr<plat::InstanceLock> instanceLock_;  // g_instanceMutex
   std::unique_ptr<CAutomation> automation_;
   uint32_t runStart_ = 0;
 };
@@ -93,11 +93,23 @@ int32_t SwapFixedAdvanceFlag(int32_t value);
 // or the default when the file or key is missing.
 std::string GetStartUpString(const char* key, const char* def, size_t size, const std::string& file);
 
+// What the display check looks at: the desktop and the 800 x 600 modes full screen could use.
+struct DesktopDisplay {
+  bool present = false;
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  int refreshRate = 0;
+  std::vector<DisplayModeRecord> modes;
+};
+// The current backend's desktop. Full screen is the desktop's own mode, scaled, so an 800 x 600
+// mode at the desktop's depth and rate always counts as there.
+DesktopDisplay GetDesktopDisplay();
+
 // The display check on given facts: F8/W held or --window choose a window, --fullscreen full
 // screen; then the desktop decides (full screen when it is not larger than 800 x 600, a window when
 // it is larger but has no 800 x 600 mode). False below 16 bits per pixel.
-struct GlueDisplay;
-bool DecideDisplay(const GlueDisplay& facts, bool windowHeld, AppOptions::Display choice, GameSettings& s);
+bool DecideDisplay(const DesktopDisplay& facts, bool windowHeld, AppOptions::Display choice, GameSettings& s);
 
 // Runs the program with the options already in app.Options: selects the backend, runs the
 // message loop and returns the exit status.

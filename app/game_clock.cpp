@@ -1,12 +1,12 @@
 #include "app/game_clock.h"
 
-#include "app/platform_glue.h"
+#include "platform/clock.h"
 
 CGameClock g_gameClock;
 
 CGameClock::~CGameClock() { Shutdown(); }
 
-uint32_t CGameClock::SourceTime() const { return source_ ? source_() : PlatformTimeMs(); }
+uint32_t CGameClock::SourceTime() const { return source_ ? source_() : plat::TimeMs(); }
 
 void CGameClock::Start() {
   SetHighResolution(true);

@@ -5,11 +5,11 @@
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
-#include "app/platform_glue.h"
 
 #include "graphics/screen_manager.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/system.h"
 
 GameSettings& CGameScriptHost::Settings() { return theApp; }
@@ -47,7 +47,7 @@ std::vector<uint8_t> CGameScriptHost::SaveGraphicsLog() {
 
 bool CGameScriptHost::VoiceArchiveExists() { return theApp.VoiceArchiveExists(); }
 bool CGameScriptHost::IsKeyDown(int vk) { return g_inputState && g_inputState->IsDown(static_cast<uint32_t>(vk)); }
-bool CGameScriptHost::IsKeyHeldNow(int vk) { return GlueKeyHeldNow(vk); }
+bool CGameScriptHost::IsKeyHeldNow(int vk) { return plat::KeyHeldNow(vk); }
 uint32_t CGameScriptHost::Now() { return g_gameClock.now; }
 std::string CGameScriptHost::ProgramFolder() { return theApp.ProgramFolder; }
 plat::CrtRandom& CGameScriptHost::Random() { return theApp.Random; }

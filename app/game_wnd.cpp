@@ -7,12 +7,40 @@
 #include "app/game_clock.h"
 #include "app/game_wnd_links.h"
 #include "app/input_state.h"
-#include "app/platform_glue.h"
-#include "app/virtual_keys.h"
+#include "platform/backend.h"
+#include "platform/cp932.h"
+#include "platform/input.h"
+#include "platform/message_box.h"
 
 namespace {
 constexpr const char* kQuitQuestion = "要退出游戏吗？";
 }  // namespace
+
+int ShowPlatformMessageBox(const std::string& text, const std::string& title, unsigned flags) {
+  const auto buttons =
+      (flags & 0x0F) == msgbox::YesNo ? plat::MessageBoxButtons::YesNo : plat::MessageBoxButtons::Ok;
+  plat::MessageBoxIcon icon = plat::MessageBoxIcon::None;
+  switch (flags & 0xF0) {
+    case msgbox::IconStop: icon = plat::MessageBoxIcon::Stop; break;
+    case msgbox::IconQuestion: icon = plat::MessageBoxIcon::Question; break;
+    case msgbox::IconWarning: icon = plat::MessageBoxIcon::Exclamation; break;
+    case msgbox::IconInformation: icon = plat::MessageBoxIcon::Information; break;
+  }
+  // --answer answers every box, on any backend, without waiting for a person.
+  const AppOptions::Answer preset = theApp.Options.BoxAnswer;
+  if (preset != AppOptions::Answer::Default && plat::CurrentBackendKind() != plat::BackendKind::Headless) {
+    std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    if (buttons == plat::MessageBoxButtons::Ok) return msgbox::ResultOk;
+    return preset == AppOptions::Answer::No ? msgbox::ResultNo : msgbox::ResultYes;
+  }
+  plat::Window* owner = g_mainWnd && g_mainWnd->HasWindow() ? g_mainWnd : nullptr;
+  switch (plat::ShowMessageBox(owner, text, title, buttons, icon)) {
+    case plat::MessageBoxResult::Yes: return msgbox::ResultYes;
+    case plat::MessageBoxResult::No: return msgbox::ResultNo;
+    case plat::MessageBoxResult::Ok: break;
+  }
+  return msgbox::ResultOk;
+}
 
 CGameWnd::CGameWnd() = default;
 
@@ -34,7 +62,7 @@ CDataSet* CGameWnd::DataSet(DataSetId id) const {
 }
 
 int CGameWnd::ShowMessageBox(const std::string& text, unsigned flags) {
-  return ShowMessageBoxTitled(text, GlueCp932ToUtf8(theApp.Title), flags);
+  return ShowMessageBoxTitled(text, plat::Cp932ToUtf8Lossy(theApp.Title), flags);
 }
 
 int CGameWnd::ShowMessageBoxTitled(const std::string& text, const std::string& title, unsigned flags) {
@@ -43,7 +71,7 @@ int CGameWnd::ShowMessageBoxTitled(const std::string& text, const std::string& t
   const uint8_t oldMenuAllowed = menuAllowed;
   boxUp = 1;
   menuAllowed = 0;
-  const int result = GlueMessageBox(text, title, flags);
+  const int result = ShowPlatformMessageBox(text, title, flags);
   boxUp = oldBoxUp;
   menuAllowed = oldMenuAllowed;
   return result;
@@ -72,7 +100,7 @@ bool CGameWnd::SetThreadPriorityLevel(int level) {
 
 void CGameWnd::CompleteScriptCommand() { LinkSetReady(m_pScriptInterpreter); }
 
-bool CGameWnd::IsForegroundActive() const { return WndFrameBase::IsActive(); }
+bool CGameWnd::IsForegroundActive() const { return plat::Window::IsActive(); }
 
 // There is no display-mode change: full screen is the desktop's own mode, scaled. The state byte
 // and the result keep their meaning for the callers.
@@ -127,8 +155,8 @@ void CGameWnd::SetMediaActive(bool active) {
   if (active) {
     m_soundResumePending = 1;
     // Ctrl released while the game was away: skip-while-held ends as on the key's release.
-    if (!GlueKeyState(VK_CONTROL) && !closing) LinkSetCtrlHeld(m_pScriptInterpreter, false);
-    if (!GlueKeyState(VK_SHIFT)) LinkSetShiftHeld(m_pScriptInterpreter, 0);
+    if (!plat::KeyDown(plat::VK_CONTROL) && !closing) LinkSetCtrlHeld(m_pScriptInterpreter, false);
+    if (!plat::KeyDown(plat::VK_SHIFT)) LinkSetShiftHeld(m_pScriptInterpreter, 0);
     if (mediaActive_) return;
     mediaActive_ = 1;
     if (hasClipRect) ConfineCursor(&clipRect);
@@ -198,8 +226,8 @@ void CGameWnd::PacedStep(long, uint32_t) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (!CursorOutsideClient()) return;
   if (g_inputState) {
-    g_inputState->KeyUp(VK_LBUTTON);
-    g_inputState->KeyUp(VK_RBUTTON);
+    g_inputState->KeyUp(plat::VK_LBUTTON);
+    g_inputState->KeyUp(plat::VK_RBUTTON);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/wnd_frame_base.h"
+#include "platform/window.h"
 
 class CScreenManager;
 class CScriptInterpreter;
@@ -49,10 +49,15 @@ constexpr int ResultYes = 6;
 constexpr int ResultNo = 7;
 }  // namespace msgbox
 
+// A message box in those flags and results, owned by the main window once it has one. --answer
+// answers it on a real display too (the text goes to standard error). The game's input is not
+// suspended: CGameWnd::ShowMessageBox does that. Text and title are UTF-8.
+int ShowPlatformMessageBox(const std::string& text, const std::string& title, unsigned flags);
+
 // The game's data sets, for CGameWnd::DataSet.
 enum class DataSetId { Midi, Stream, Effect, Voice, Other };
 
-class CGameWnd : public WndFrameBase {
+class CGameWnd : public plat::Window {
  public:
   CGameWnd();
   ~CGameWnd() override;

@@ -6,12 +6,12 @@
 #include "app/game_app.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
-#include "app/virtual_keys.h"
 
 #include <vector>
 
 #include "platform/cursor.h"
 #include "platform/files.h"
+#include "platform/input.h"
 
 namespace {
 constexpr uintptr_t kAutomationTimer = 0x7A01;
@@ -50,7 +50,7 @@ void CGameWnd::ShowWindowNow() { Show(); }
 
 void CGameWnd::ApplyWindowPlacement() {
   if (!HasWindow()) return;
-  WndFrameBase::SetFullScreen(theApp.FullScreen != 0);
+  plat::Window::SetFullScreen(theApp.FullScreen != 0);
   if (!theApp.FullScreen) SetPosition(theApp.WindowLeft, theApp.WindowTop);
   if (hasClipRect) ConfineCursor(&clipRect);
 }
@@ -87,7 +87,7 @@ void CGameWnd::OnKeyUp(int vk) {
   if (g_inputState) g_inputState->KeyUp(static_cast<uint32_t>(vk));
 }
 void CGameWnd::OnSysKeyDown(int vk, bool repeat) {
-  if (vk == VK_RETURN && !repeat) {
+  if (vk == plat::VK_RETURN && !repeat) {
     SetFullScreen(theApp.FullScreen ? 0 : 1, false);
     return;
   }
@@ -95,16 +95,16 @@ void CGameWnd::OnSysKeyDown(int vk, bool repeat) {
 }
 void CGameWnd::OnSysKeyUp(int vk) { OnKeyUp(vk); }
 void CGameWnd::OnLButtonDown(uint32_t, int, int) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(VK_LBUTTON);
+  if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_LBUTTON);
 }
 void CGameWnd::OnLButtonUp(uint32_t, int, int) {
-  if (g_inputState) g_inputState->KeyUp(VK_LBUTTON);
+  if (g_inputState) g_inputState->KeyUp(plat::VK_LBUTTON);
 }
 void CGameWnd::OnRButtonDown(uint32_t, int, int) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(VK_RBUTTON);
+  if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_RBUTTON);
 }
 void CGameWnd::OnRButtonUp(uint32_t, int, int) {
-  if (g_inputState) g_inputState->KeyUp(VK_RBUTTON);
+  if (g_inputState) g_inputState->KeyUp(plat::VK_RBUTTON);
 }
 bool CGameWnd::OnSetCursor() {
   if (!m_pCursorSet) return false;

@@ -14,7 +14,6 @@
 #include "app/game_wnd.h"
 #include "app/game_wnd_links.h"
 #include "app/game_script_host.h"
-#include "app/platform_glue.h"
 #include "data/data_set.h"
 #include "data/link_file_message.h"
 #include "data/picture_data_set.h"
@@ -53,14 +52,7 @@ int CGameWnd::OnCreate() {
 
   m_pPictureData = new CPictureDataSet();
   if (!m_pPictureData->Open(theApp.DataDir + theApp.PictureSetName, 10, false) || !m_pPictureData->IsOpen()) {
-    const uint8_t oldBoxUp = boxUp;
-    const uint8_t oldMenu = menuAllowed;
-    boxUp = 1;
-    menuAllowed = 0;
-    GlueMessageBox(FormatLinkFileUnavailable(theApp.PictureSetName), GlueCp932ToUtf8(theApp.Title),
-                   msgbox::IconStop);
-    boxUp = oldBoxUp;
-    menuAllowed = oldMenu;
+    ShowMessageBox(FormatLinkFileUnavailable(theApp.PictureSetName), msgbox::IconStop);
     return -1;
   }
 

@@ -1,6 +1,6 @@
 #include "app/input_state.h"
 
-#include "app/virtual_keys.h"
+#include "platform/input.h"
 
 CInputState* g_inputState = nullptr;
 
@@ -23,26 +23,26 @@ void CInputState::Clear() {
 // The platform reports logical buttons (the system's button swap already applied), so the
 // logical left button is always asked as VK_LBUTTON.
 void CInputState::ReleaseStuckButtons() {
-  if (Test(Down, VK_LBUTTON) && !HeldNow(VK_LBUTTON)) KeyUp(VK_LBUTTON);
-  if (Test(Down, VK_RBUTTON) && !HeldNow(VK_RBUTTON)) KeyUp(VK_RBUTTON);
+  if (Test(Down, plat::VK_LBUTTON) && !HeldNow(plat::VK_LBUTTON)) KeyUp(plat::VK_LBUTTON);
+  if (Test(Down, plat::VK_RBUTTON) && !HeldNow(plat::VK_RBUTTON)) KeyUp(plat::VK_RBUTTON);
 }
 
 uint8_t CInputState::PollAdvanceInput() {
-  if (Test(Down, VK_LBUTTON)) {
-    if (!HeldNow(VK_LBUTTON)) Reset(Down, VK_LBUTTON);
+  if (Test(Down, plat::VK_LBUTTON)) {
+    if (!HeldNow(plat::VK_LBUTTON)) Reset(Down, plat::VK_LBUTTON);
     return 0;
   }
-  if (Test(Down, VK_RETURN)) {
-    if (!HeldNow(VK_RETURN)) Reset(Down, VK_RETURN);
+  if (Test(Down, plat::VK_RETURN)) {
+    if (!HeldNow(plat::VK_RETURN)) Reset(Down, plat::VK_RETURN);
     return 0;
   }
-  if (HeldNow(VK_CONTROL) || HeldNow(VK_SHIFT)) return 1;
-  if (HeldNow(VK_LBUTTON)) {
-    Set(Down, VK_LBUTTON);
+  if (HeldNow(plat::VK_CONTROL) || HeldNow(plat::VK_SHIFT)) return 1;
+  if (HeldNow(plat::VK_LBUTTON)) {
+    Set(Down, plat::VK_LBUTTON);
     return 1;
   }
-  if (HeldNow(VK_RETURN)) {
-    Set(Down, VK_RETURN);
+  if (HeldNow(plat::VK_RETURN)) {
+    Set(Down, plat::VK_RETURN);
     return 1;
   }
   return 0;

@@ -5,10 +5,10 @@
 
 #include "app/game_app.h"
 #include "app/game_wnd.h"
-#include "app/platform_glue.h"
 #include "data/picture_data_set.h"
 #include "graphics/picture_decoder.h"
 #include "graphics/surface.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ namespace {
 // loop would hand clicks to the game while a script command is half done.
 void ReportMissingPicture(std::string_view name) {
   std::string text = "无法打开 ";
-  text += GlueCp932ToUtf8(std::string(name));
+  text += plat::Cp932ToUtf8Lossy(name);
   text += "。";
   if (g_mainWnd)
     g_mainWnd->ShowMessageBox(text, msgbox::Ok);
   else
-    GlueMessageBox(text, GlueCp932ToUtf8(theApp.Title), msgbox::Ok);
+    ShowPlatformMessageBox(text, plat::Cp932ToUtf8Lossy(theApp.Title), msgbox::Ok);
 }
 
 }  // namespace

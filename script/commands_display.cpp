@@ -8,8 +8,8 @@
 
 #include "app/game_app.h"
 #include "app/game_wnd.h"
-#include "app/platform_glue.h"
 #include "graphics/screen_manager.h"
+#include "platform/cp932.h"
 #include "script/script_interpreter.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct ColourBytes {
 
 // The loading failure with the name as read (code page 932 bytes; the box shows UTF-8).
 std::string LoadFailedText(const std::string& name) {
-  return GlueCp932ToUtf8(name) + " の読み込みに失敗しました。";
+  return plat::Cp932ToUtf8Lossy(name) + " の読み込みに失敗しました。";
 }
 
 }  // namespace

@@ -101,8 +101,6 @@ TEST(ReadConfiguration, CompanyWithoutKeyIsNotConfigured) {
   EXPECT_TRUE(app.RegistryKeyPath.empty());
 }
 
-#include "app/platform_glue.h"
-
 TEST(CheckDisplay, DecidesWindowOrFullScreenFromTheDesktop) {
   struct Case {
     int w, h, bpp;
@@ -125,7 +123,7 @@ TEST(CheckDisplay, DecidesWindowOrFullScreenFromTheDesktop) {
       {1024, 768, 16, false, false, AppOptions::Display::Default, 1, true, 0, 2},  // the mode is 32-bit
   };
   for (const Case& c : cases) {
-    GlueDisplay d;
+    DesktopDisplay d;
     d.present = true;
     d.width = c.w;
     d.height = c.h;
@@ -143,7 +141,7 @@ TEST(CheckDisplay, DecidesWindowOrFullScreenFromTheDesktop) {
 }
 
 TEST(CheckDisplay, RefreshRateOfTheDesktopMustMatch) {
-  GlueDisplay d;
+  DesktopDisplay d;
   d.present = true;
   d.width = 1280;
   d.height = 1024;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/input_state.h"
-#include "app/virtual_keys.h"
+#include "platform/input.h"
 
 namespace {
 struct Held {
@@ -35,16 +35,16 @@ TEST(InputState, HeldButtonAdvancesOnceUntilReleased) {
   Held held;
   s.SetHeldNowSource(held.fn());
   EXPECT_EQ(s.PollAdvanceInput(), 0);
-  held.keys = {VK_LBUTTON};
+  held.keys = {plat::VK_LBUTTON};
   EXPECT_EQ(s.PollAdvanceInput(), 1);
-  EXPECT_TRUE(s.IsDown(VK_LBUTTON));
+  EXPECT_TRUE(s.IsDown(plat::VK_LBUTTON));
   EXPECT_EQ(s.PollAdvanceInput(), 0);
   EXPECT_EQ(s.PollAdvanceInput(), 0);
   held.keys.clear();
   EXPECT_EQ(s.PollAdvanceInput(), 0);  // the release clears the latch
-  EXPECT_FALSE(s.IsDown(VK_LBUTTON));
-  EXPECT_FALSE(s.IsReleased(VK_LBUTTON));  // Released is not touched
-  held.keys = {VK_LBUTTON};
+  EXPECT_FALSE(s.IsDown(plat::VK_LBUTTON));
+  EXPECT_FALSE(s.IsReleased(plat::VK_LBUTTON));  // Released is not touched
+  held.keys = {plat::VK_LBUTTON};
   EXPECT_EQ(s.PollAdvanceInput(), 1);
 }
 
@@ -52,24 +52,24 @@ TEST(InputState, EnterLatchesLikeTheButton) {
   CInputState s;
   Held held;
   s.SetHeldNowSource(held.fn());
-  held.keys = {VK_RETURN};
+  held.keys = {plat::VK_RETURN};
   EXPECT_EQ(s.PollAdvanceInput(), 1);
   EXPECT_EQ(s.PollAdvanceInput(), 0);
   held.keys.clear();
   EXPECT_EQ(s.PollAdvanceInput(), 0);
-  EXPECT_FALSE(s.IsDown(VK_RETURN));
+  EXPECT_FALSE(s.IsDown(plat::VK_RETURN));
 }
 
 TEST(InputState, CtrlOrShiftHeldAdvanceOnEveryPoll) {
-  for (int vk : {VK_CONTROL, VK_SHIFT}) {
+  for (int vk : {plat::VK_CONTROL, plat::VK_SHIFT}) {
     CInputState s;
     Held held;
     s.SetHeldNowSource(held.fn());
     held.keys = {vk};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.PollAdvanceInput(), 1);
     // A latched click still blocks them until its button is released.
-    s.KeyDown(VK_LBUTTON);
-    held.keys = {vk, VK_LBUTTON};
+    s.KeyDown(plat::VK_LBUTTON);
+    held.keys = {vk, plat::VK_LBUTTON};
     EXPECT_EQ(s.PollAdvanceInput(), 0);
   }
 }
@@ -78,14 +78,14 @@ TEST(InputState, StuckButtonsAreReleased) {
   CInputState s;
   Held held;
   s.SetHeldNowSource(held.fn());
-  s.KeyDown(VK_LBUTTON);
-  s.KeyDown(VK_RBUTTON);
-  held.keys = {VK_RBUTTON};
+  s.KeyDown(plat::VK_LBUTTON);
+  s.KeyDown(plat::VK_RBUTTON);
+  held.keys = {plat::VK_RBUTTON};
   s.ReleaseStuckButtons();
-  EXPECT_FALSE(s.IsDown(VK_LBUTTON));
-  EXPECT_TRUE(s.IsReleased(VK_LBUTTON));
-  EXPECT_TRUE(s.IsDown(VK_RBUTTON));
+  EXPECT_FALSE(s.IsDown(plat::VK_LBUTTON));
+  EXPECT_TRUE(s.IsReleased(plat::VK_LBUTTON));
+  EXPECT_TRUE(s.IsDown(plat::VK_RBUTTON));
   held.keys.clear();
   s.ReleaseStuckButtons();
-  EXPECT_TRUE(s.IsReleased(VK_RBUTTON));
+  EXPECT_TRUE(s.IsReleased(plat::VK_RBUTTON));
 }
