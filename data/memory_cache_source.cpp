@@ -17,7 +17,7 @@ void CMemoryCacheSource::Close() {
 bool CMemoryCacheSource::Find(std::string_view name) {
   Deselect();
   for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it) {
-    if (!plat::EqualsNoCase(it->name, name)) continue;
+    if (!plat::EqualsNoCaseCp932(it->name, name)) continue;
     // splice keeps the list whole whatever the node's place, a lone node included.
     m_nodes.splice(m_nodes.begin(), m_nodes, it);
     m_selected = &m_nodes.front();

@@ -14,6 +14,9 @@
 
 namespace {
 
+// Deflate's best case (a 258-byte match in two bits) with a little room to spare.
+constexpr uint64_t kMostDeflateRatio = 1040;
+
 // What the memory reader works on. Plain data only: it lives across setjmp.
 struct PngSource {
   const uint8_t* data;
@@ -68,6 +71,12 @@ CSurface* DecodePngStream(PngSource* src) {
   // Palette pictures are refused, and so is anything the program could not hold.
   if (colorType == PNG_COLOR_TYPE_PALETTE || !plat::Bitmap::SizeAllowed(width, height))
     png_longjmp(png, 1);
+  // Deflate cannot expand data more than 1032 times, so a stream too short for the picture it
+  // declares is refused here, before its surface is allocated: a few dozen bytes must not cost
+  // hundreds of megabytes.
+  const uint64_t pixelBytes = static_cast<uint64_t>(width) * height * png_get_channels(png, info) *
+                              static_cast<uint64_t>(depth) / 8;
+  if (pixelBytes / kMostDeflateRatio > src->size) png_longjmp(png, 1);
   // Beyond the 8-bit RGB and RGBA pictures the games use: 16-bit channels are cut to 8, grey
   // becomes RGB, so every row comes out as width x 4 bytes.
   if (depth == 16) png_set_strip_16(png);
@@ -227,10 +236,14 @@ std::unique_ptr<CSurface> CPictureDecoder::DecodeGgd256(const uint8_t* body, siz
   if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN) return nullptr;
   const int32_t height = rawHeight < 0 ? -rawHeight : rawHeight;
   if (!plat::Bitmap::SizeAllowed(width, height)) return nullptr;
+  // Rows are stored top row first whatever the sign of the height.
+  const size_t outSize = static_cast<size_t>(plat::Stride8(width)) * static_cast<size_t>(height);
+  // Eight 18-byte references under one flag byte give at most 144 bytes for 17: a stream too
+  // short for the picture is refused before its surface is allocated.
+  if (outSize / 9 > size - kStreamStart) return nullptr;
   auto surface = std::make_unique<CSurface>();
   if (!surface->Create8(width, height, body + 40)) return nullptr;
-  // Rows are stored top row first whatever the sign of the height.
-  const size_t outSize = static_cast<size_t>(surface->Stride()) * static_cast<size_t>(height);
+  if (static_cast<size_t>(surface->Stride()) * static_cast<size_t>(height) != outSize) return nullptr;
   if (!DecompressLzss(body + kStreamStart, size - kStreamStart, surface->Pixels(), outSize))
     return nullptr;
   return surface;

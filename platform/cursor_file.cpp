@@ -1,6 +1,7 @@
 // Parsing of .cur and .ani cursor files into 32-bit pictures.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/byte_io.h"
@@ -11,6 +12,9 @@ namespace plat {
 namespace {
 
 constexpr int kMaxSide = 256;
+// Every step of an animation holds its own copy of a frame, so a short file whose sequence
+// repeats one large frame thousands of times would otherwise cost gigabytes.
+constexpr size_t kMaxAnimationBytes = size_t{64} << 20;
 
 struct DirEntry {
   int width;
@@ -219,12 +223,18 @@ bool ParseAni(const uint8_t* data, size_t size, std::vector<CursorImage>& frames
   if (nSteps == 0) nSteps = nFrames;
   if (nSteps > 4096) return false;
   const bool sequenced = (flags & 2) && sequence.size() >= nSteps;
+  size_t totalBytes = 0;
   for (uint32_t step = 0; step < nSteps; ++step) {
     const uint32_t index = sequenced ? sequence[step] : step;
     if (index >= nFrames) return false;
+    totalBytes += images[index].pixels.size();
+    if (totalBytes > kMaxAnimationBytes) return false;
+  }
+  for (uint32_t step = 0; step < nSteps; ++step) {
+    const uint32_t index = sequenced ? sequence[step] : step;
     frames.push_back(images[index]);
-    const uint32_t jiffies = step < rates.size() ? rates[step] : jifRate;
-    times.push_back(std::max<uint32_t>(1, jiffies) * 1000 / 60);
+    const uint64_t jiffies = step < rates.size() ? rates[step] : jifRate;
+    times.push_back(static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(1, jiffies) * 1000 / 60, UINT32_MAX)));
   }
   return true;
 }

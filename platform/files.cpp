@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "platform/byte_words.h"
+#include "platform/cp932.h"
 
 namespace plat {
 namespace {
@@ -26,21 +26,6 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view in) {
-  if (IsAscii(in)) return std::string(in);
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out(in.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
-  out.resize(out.size() - dstLeft);
-  return out;
-}
 
 // A path split into its components, each already in the file system's spelling (UTF-8).
 struct SplitResult {
@@ -139,20 +124,35 @@ std::optional<std::string> ResolveParts(const SplitResult& s, size_t count) {
   return cur.empty() ? std::string(".") : cur;
 }
 
+// Bytes of the character at i: 2 for a lead byte with a byte after it.
+size_t CharBytes(std::string_view s, size_t i) {
+  return IsCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+}
+
+// One character of the pattern against one of the name. Only single-byte characters fold: a
+// trail byte in 'A'..'Z' belongs to a double-byte character, which matches only itself.
+bool CharMatches(std::string_view pat, size_t p, std::string_view name, size_t n) {
+  if (pat[p] == '?') return true;
+  size_t len = CharBytes(pat, p);
+  if (len != CharBytes(name, n)) return false;
+  if (len == 2) return pat[p] == name[n] && pat[p + 1] == name[n + 1];
+  return FoldAsciiCase(static_cast<unsigned char>(pat[p])) == FoldAsciiCase(static_cast<unsigned char>(name[n]));
+}
+
+// '*' any run of characters, '?' one character (of one or two bytes).
 bool GlobMatch(std::string_view pat, std::string_view name) {
   size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (p < pat.size() && pat[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pat.size() &&
-               (pat[p] == '?' || FoldAsciiCase(static_cast<unsigned char>(pat[p])) ==
-                                     FoldAsciiCase(static_cast<unsigned char>(name[n])))) {
-      ++p;
-      ++n;
+    } else if (p < pat.size() && CharMatches(pat, p, name, n)) {
+      p += CharBytes(pat, p);
+      n += CharBytes(name, n);
     } else if (starP != std::string_view::npos) {
       p = starP + 1;
-      n = ++starN;
+      starN += CharBytes(name, starN);
+      n = starN;
     } else {
       return false;
     }
@@ -190,8 +190,33 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
-std::optional<std::string> Cp932ToUtf8Name(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932); }
-std::optional<std::string> Utf8ToCp932Name(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
+bool EqualsNoCaseCp932(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (IsCp932Lead(x) && i + 1 < a.size()) {
+      if (x != y || a[i + 1] != b[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    if (FoldAsciiCase(x) != FoldAsciiCase(y)) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> Cp932ToUtf8Name(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);  // nearly every game file name
+  std::string out;
+  if (!Cp932ToUtf8(cp932, out)) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> Utf8ToCp932Name(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  std::string out;
+  if (!Utf8ToCp932(utf8, out)) return std::nullopt;
+  return out;
+}
 
 std::optional<std::string> ToPosixPath(std::string_view path) {
   std::optional<SplitResult> s = Split(path);

@@ -40,6 +40,9 @@ inline constexpr unsigned char FoldAsciiCase(unsigned char c) {
 // Compares two names byte by byte as unsigned after folding ASCII case: <0, 0, >0.
 int CompareNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// The same for code page 932 text, a character at a time: only single-byte characters fold, so a
+// double-byte character whose trail byte lies in 'A'..'Z' equals only itself.
+bool EqualsNoCaseCp932(std::string_view a, std::string_view b);
 
 // Code page 932 bytes to UTF-8 and back. Plain ASCII passes through unchanged. Bytes that are
 // not valid in the source encoding make the conversion fail (nullopt).
@@ -72,9 +75,10 @@ struct FoundFile {
 };
 
 // A wildcard search like "folder\*.isf" or ".\GGD1": the last component may hold '*' (any run of
-// bytes) and '?' (one byte) and is matched without regard to case; a pattern ending in ".*" also
-// matches a name that has no dot at all ("bg01.*" finds "bg01"). "." and ".." are never listed,
-// nor names that cannot be spelt in code page 932. The result is in the listing order above.
+// characters) and '?' (one character) and is matched without regard to ASCII case (double-byte
+// characters match only themselves); a pattern ending in ".*" also matches a name that has no
+// dot at all ("bg01.*" finds "bg01"). "." and ".." are never listed, nor names that cannot be
+// spelt in code page 932. The result is in the listing order above.
 std::vector<FoundFile> FindFiles(std::string_view pattern);
 
 // True when a name that came from a script or a data file may be looked up as one file name:

@@ -38,13 +38,13 @@ std::optional<std::string> Lookup(const std::string& path, const std::string& se
     if (line.front() == '[') {
       const size_t close = line.find(']');
       const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
-      inSection = EqualsNoCase(name, wantSection);
+      inSection = EqualsNoCaseCp932(name, wantSection);
       continue;
     }
     if (!inSection) continue;
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    if (!EqualsNoCase(Trim(line.substr(0, eq)), wantKey)) continue;
+    if (!EqualsNoCaseCp932(Trim(line.substr(0, eq)), wantKey)) continue;
     std::string_view value = Trim(line.substr(eq + 1));
     if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') || (value.front() == '\'' && value.back() == '\''))) {
       value = value.substr(1, value.size() - 2);

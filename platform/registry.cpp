@@ -49,6 +49,19 @@ std::string CanonicalKey(std::string_view path) {
   return out;
 }
 
+// Key paths are written into the file as they stand (one line in brackets), so a control byte
+// in one would break the file for good; such a name is refused instead.
+bool WritableKeyPath(std::string_view path) {
+  if (CanonicalKey(path).empty()) return false;
+  for (char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+// Far beyond what settings need; a larger file is damaged, not read into memory.
+constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
 std::string_view TrimBlank(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -137,6 +150,10 @@ LoadResult Load(const std::string& path, Store& store) {
     }
     if (n == 0) break;
     content.append(buf, static_cast<size_t>(n));
+    if (content.size() > kMaxFileBytes) {
+      close(fd);
+      return LoadResult::Unreadable;
+    }
   }
   close(fd);
   std::string_view rest(content);
@@ -264,14 +281,14 @@ bool Save(const std::string& path, const Store& store) {
 Key* FindKey(Store& s, const std::string& keyPath) {
   const std::string want = CanonicalKey(keyPath);
   for (auto& k : s.keys) {
-    if (EqualsNoCase(k.path, want)) return &k;
+    if (EqualsNoCaseCp932(k.path, want)) return &k;
   }
   return nullptr;
 }
 
 Value* FindValue(Key& k, const std::string& name) {
   for (auto& v : k.values) {
-    if (EqualsNoCase(v.name, name)) return &v;
+    if (EqualsNoCaseCp932(v.name, name)) return &v;
   }
   return nullptr;
 }
@@ -296,7 +313,7 @@ RegStatus Get(const std::string& file, const std::string& keyPath, const std::st
 
 bool Put(const std::string& file, const std::string& keyPath, const std::string& name, bool binary,
          std::string bytes, bool createKey) {
-  if (CanonicalKey(keyPath).empty()) return false;
+  if (!WritableKeyPath(keyPath)) return false;
   Store s;
   if (Load(file, s) == LoadResult::Unreadable) return false;  // never overwrite what we cannot read
   Key* k = FindKey(s, keyPath);
@@ -345,7 +362,7 @@ RegStatus RegistryStore::OpenKey(const std::string& keyPath) const {
 bool RegistryStore::KeyExists(const std::string& keyPath) const { return OpenKey(keyPath) == RegStatus::Ok; }
 
 bool RegistryStore::CreateKey(const std::string& keyPath) {
-  if (CanonicalKey(keyPath).empty()) return false;
+  if (!WritableKeyPath(keyPath)) return false;
   Store s;
   if (Load(path_, s) == LoadResult::Unreadable) return false;
   if (FindKey(s, keyPath)) return true;

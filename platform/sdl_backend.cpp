@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "platform/backend_impl.h"
 #include "platform/canvas.h"
@@ -102,6 +103,14 @@ class SdlBackend : public BackendImpl {
     }
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
+    // The sided modifier codes name one key each; the key table gives the generic code for both.
+    static constexpr std::pair<int, SDL_Scancode> kSided[] = {
+        {VK_LSHIFT, SDL_SCANCODE_LSHIFT}, {VK_RSHIFT, SDL_SCANCODE_RSHIFT}, {VK_LCONTROL, SDL_SCANCODE_LCTRL},
+        {VK_RCONTROL, SDL_SCANCODE_RCTRL}, {VK_LMENU, SDL_SCANCODE_LALT},   {VK_RMENU, SDL_SCANCODE_RALT},
+    };
+    for (const auto& [sidedVk, sc] : kSided) {
+      if (vk == sidedVk) return sc < count && keys[sc] != 0;
+    }
     for (int sc = 0; sc < count; ++sc) {
       if (keys[sc] && VirtualKeyFromSdlScancode(sc) == vk) return true;
     }
@@ -284,6 +293,8 @@ class SdlBackend : public BackendImpl {
   }
 
   void ClipCursor(const Rect* rect) override {
+    clipped_ = rect != nullptr;
+    if (rect) clip_ = *rect;
     NativeWindow* n = Main();
     if (!n) return;
     if (!rect) {
@@ -320,7 +331,13 @@ class SdlBackend : public BackendImpl {
           Translate(ev);
       }
     };
-    return ShowSdlMessageBox(parent, text, title, buttons, icon, forward);
+    const MessageBoxResult answer = ShowSdlMessageBox(parent, text, title, buttons, icon, forward);
+    // Releases that went to the box (or were dropped) must still end the owner's key states, or
+    // the key that answered it, or one that opened it, would read as held from then on.
+    for (int vk = 1; vk < 256; ++vk) {
+      if (MessageKeyState(vk) && !KeyHeldNow(vk)) SetMessageKeyState(vk, false);
+    }
+    return answer;
   }
 
   DisplayFacts Display() override {
@@ -489,6 +506,11 @@ class SdlBackend : public BackendImpl {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (auto* n = Find(*w)) n->pending = true;
+            // The confinement is held in window pixels, which a new size moves.
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && clipped_ && w == InputWindow()) {
+              const Rect clip = clip_;
+              ClipCursor(&clip);
+            }
             e.type = T::Expose;
             break;
           case SDL_WINDOWEVENT_MOVED: e.type = T::Move; e.x = ev.window.data1; e.y = ev.window.data2; break;
@@ -512,6 +534,8 @@ class SdlBackend : public BackendImpl {
   std::array<SDL_Cursor*, 14> systemCursors_{};
   uint32_t wakeEvent_ = static_cast<uint32_t>(-1);
   uint32_t refreshInterval_ = 0;
+  bool clipped_ = false;
+  Rect clip_{};  // client coordinates of the confinement while clipped_
 };
 
 }  // namespace

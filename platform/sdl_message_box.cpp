@@ -251,6 +251,12 @@ MessageBoxResult ShowSdlMessageBox(SDL_Window* parent, const std::string& text, 
                                    MessageBoxButtons buttons, MessageBoxIcon icon,
                                    const std::function<void(const SDL_Event&)>& forward) {
   const MessageBoxResult fallback = buttons == MessageBoxButtons::YesNo ? MessageBoxResult::Yes : MessageBoxResult::Ok;
+  // The dummy and offscreen drivers show nothing and deliver no input: a box there would wait
+  // for an answer nobody can give (the text is already on standard error).
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0)) {
+    return fallback;
+  }
   Font font;
   if (!font.Open()) {
     // No Japanese face: SDL's own box, which shows at least the Latin text.

@@ -42,6 +42,7 @@ std::string InstanceLock::LockPathFor(const std::string& titleBytes) {
     dir = r;
   } else {
     dir = "/tmp";
+    name = std::to_string(geteuid()) + "-" + name;  // users sharing /tmp each get their own lock
   }
   return dir + "/quorvane-" + name + tail;
 }
@@ -51,6 +52,13 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& titleBytes) {
   const std::string path = LockPathFor(titleBytes);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
+    return Result::Failed;
+  }
+  // In a shared folder like /tmp another user could create and lock the name first; their lock
+  // must not keep this user's game from starting.
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || !S_ISREG(st.st_mode)) {
+    close(fd);
     return Result::Failed;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -204,6 +204,9 @@ bool CSaveFile::GrowEntry(int entry, uint32_t newSize) {
   const int64_t fileSize = FileSize();
   if (fileSize < 0) return false;
   const uint64_t end = uint64_t{e.offset} + e.size;
+  // A block inside the header or cut off by the end of the file is damage, not data to keep:
+  // growing it would copy header bytes, or write zeros as far out as its size claims.
+  if (e.offset < kFirstDataOffset || end > static_cast<uint64_t>(fileSize)) return false;
   const uint64_t append = AppendOffset(fileSize);
   if (end >= append) {
     // The last block grows where it is.

@@ -125,6 +125,7 @@ class CSaveFile {
   // Makes room for a block of `newSize` bytes for the entry: nothing when the recorded size is
   // large enough; a block at the end of the file grows there; any other is copied to the end of
   // the file. The entry is updated in memory and in the file only after its bytes are in place.
+  // False for a block that lies in the header or not wholly inside the file.
   bool GrowEntry(int entry, uint32_t newSize);
 
   // Reads and writes inside the file (false on any failure or short read).

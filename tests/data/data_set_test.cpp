@@ -283,6 +283,17 @@ TEST(DataSet, CacheOfOneKeepsItsListWholeThroughRepeatedHits) {
   EXPECT_EQ(ReadEntry(set, "x.bin"), "x");
 }
 
+TEST(DataSet, CacheTellsDoubleByteNamesApartByTheirTrailBytes) {
+  ScratchFolder s;
+  s.file("SE/\xE3\x82\xA2.wav", "first");   // code page 932: 0x83 0x41
+  s.file("SE/\xE3\x83\x82.wav", "second");  // code page 932: 0x83 0x61
+  CDataSet set;
+  ASSERT_TRUE(set.Open(s.root() + "\\SE", 3, false));
+  EXPECT_EQ(ReadEntry(set, "\x83\x41.wav"), "first");
+  EXPECT_EQ(ReadEntry(set, "\x83\x61.wav"), "second");  // not the cached 0x83 0x41
+  EXPECT_EQ(ReadEntry(set, "\x83\x41.WAV"), "first");
+}
+
 TEST(DataSet, LoadWholeHandsOutTheCacheCopyAndKeepsItAliveUntilFreed) {
   ScratchFolder s;
   s.file("GGD/a.ggp", "picture a");

@@ -69,6 +69,13 @@ TEST(FilesPaths, WildcardSearchInListingOrder) {
   EXPECT_EQ(names("?.*"), "A.isf b.isf c.txt ");
   EXPECT_EQ(names("C.TXT"), "c.txt ");
   EXPECT_EQ(names("none*"), "");
+  // Double-byte characters whose trail bytes are 'A' and 'a' (0x83 0x41, 0x83 0x61) are two
+  // different characters, not two cases of one; '?' stands for a whole character.
+  s.file("k/\xE3\x82\xA2.ggp", "a");  // 0x83 0x41
+  EXPECT_TRUE(plat::FindFiles(s.root() + "\\k\\\x83\x61.*").empty());
+  ASSERT_EQ(plat::FindFiles(s.root() + "\\k\\\x83\x41.*").size(), 1u);
+  ASSERT_EQ(plat::FindFiles(s.root() + "\\k\\?.ggp").size(), 1u);
+  EXPECT_TRUE(plat::FindFiles(s.root() + "\\k\\??.ggp").empty());
   EXPECT_TRUE(plat::FindFiles(s.root() + "\\missing\\*").empty());
 }
 

@@ -228,8 +228,10 @@ TEST(PictureDecoder, DamagedPngsYieldNothing) {
 
 TEST(PictureDecoder, PngSizesThatCannotBeHeldAreRefused) {
   // A real header chunk declaring 30000 x 30000 (beyond what the program holds): refused before
-  // any allocation, and a zero width is refused by libpng itself.
-  for (auto [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{30000, 30000}, {40000, 1}, {0, 5}}) {
+  // any allocation, and a zero width is refused by libpng itself. 8192 x 8192 could be held, but
+  // not from a stream of a few dozen bytes: refused before its 256 MB are allocated.
+  for (auto [w, h] :
+       std::vector<std::pair<uint32_t, uint32_t>>{{30000, 30000}, {40000, 1}, {0, 5}, {8192, 8192}}) {
     auto png = qvpic::EncodePng(Sample(2, 2, false), false);
     // IHDR data starts at byte 16: width, height (big-endian); fix its CRC afterwards.
     for (int i = 0; i < 4; ++i) {
@@ -245,6 +247,15 @@ TEST(PictureDecoder, PngSizesThatCannotBeHeldAreRefused) {
     for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     EXPECT_FALSE(kDecoder.DecodePng(png.data(), png.size())) << w << "x" << h;
   }
+}
+
+TEST(PictureDecoder, PngCompressedAsFarAsDeflateGoesStillDecodes) {
+  // One colour compresses close to deflate's limit; the plausibility bound must let it through.
+  const qvpic::Image img(1024, 1024, 0xFF000000);
+  const auto png = qvpic::EncodePng(img, false);
+  auto s = kDecoder.DecodePng(png.data(), png.size());
+  ASSERT_TRUE(s) << png.size() << " bytes";
+  EXPECT_EQ(s->Width(), 1024);
 }
 
 std::vector<uint32_t> TestPalette() {
@@ -328,10 +339,15 @@ TEST(PictureDecoder, GgdBadInputYieldsNothing) {
   }
   const std::vector<uint8_t> lots(64, 0xFF);
   for (auto [w, h] : std::vector<std::pair<int32_t, int32_t>>{
-           {0, 4}, {-4, 4}, {4, 0}, {4, INT32_MIN}, {INT32_MAX, 1}, {30000, 30000}}) {
+           {0, 4}, {-4, 4}, {4, 0}, {4, INT32_MIN}, {INT32_MAX, 1}, {30000, 30000}, {8192, 8192}}) {
     auto f = GgdWith(w, h, lots);
     EXPECT_FALSE(kDecoder.DecodeGgd(f.data(), f.size())) << w << "x" << h;
   }
+  // The densest stream there is (a flag byte, eight 18-byte references) still fills 12 x 12.
+  std::vector<uint8_t> dense = {0x00};
+  for (int i = 0; i < 8; ++i) dense.insert(dense.end(), {0x00, 0x0F});
+  const auto d = GgdWith(12, 12, dense);
+  EXPECT_TRUE(kDecoder.DecodeGgd(d.data(), d.size()));
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace {
 
 // A cursor file with one 4 x 4 image. bpp 32: pixel (x, y) is blue x*40, green y*40, alpha 255
 // except (0, 0) transparent. bpp 1: palette black/white, a checkerboard, the top row masked out.
-std::vector<uint8_t> MakeCur(int bpp, int hotX, int hotY) {
-  const int w = 4, h = 4;
+// side (32-bit only) makes a larger square image with the same pattern.
+std::vector<uint8_t> MakeCur(int bpp, int hotX, int hotY, int side = 4) {
+  const int w = bpp == 32 ? side : 4, h = w;
   ByteWriter img;
   img.u32(40);
   img.i32(w);
@@ -36,16 +37,17 @@ std::vector<uint8_t> MakeCur(int bpp, int hotX, int hotY) {
       img.zeros(3);
     }
   }
+  const int andStride = (w + 31) / 32 * 4;
   for (int row = h - 1; row >= 0; --row) {
     img.u8(row == 0 ? 0xF0 : 0x00);
-    img.zeros(3);
+    img.zeros(static_cast<size_t>(andStride - 1));
   }
   ByteWriter f;
   f.u16(0);
   f.u16(2);
   f.u16(1);
-  f.u8(w);
-  f.u8(h);
+  f.u8(static_cast<uint8_t>(w));  // 256 is written as 0
+  f.u8(static_cast<uint8_t>(h));
   f.u8(0);
   f.u8(0);
   f.u16(static_cast<uint16_t>(hotX));
@@ -63,25 +65,34 @@ void Chunk(ByteWriter& w, const char* tag, const std::vector<uint8_t>& body) {
   if (body.size() & 1) w.u8(0);
 }
 
-std::vector<uint8_t> MakeAni() {
+// Two frames shown in the order 1, 0, 1 at 60, 30 and 3 jiffies; or, given a sequence, that
+// many steps of frame 0 (of side x side pixels) at a rate of `rate` jiffies each.
+std::vector<uint8_t> MakeAni(uint32_t repeatSteps = 0, int side = 4, uint32_t repeatRate = 1) {
   ByteWriter anih;
   anih.u32(36);
   anih.u32(2);  // frames
-  anih.u32(3);  // steps
+  anih.u32(repeatSteps ? repeatSteps : 3);  // steps
   anih.zeros(16);
   anih.u32(6);  // default 6 jiffies
   anih.u32(3);  // icon frames, with a sequence
   ByteWriter seq;
-  seq.u32(1);
-  seq.u32(0);
-  seq.u32(1);
   ByteWriter rate;
-  rate.u32(60);
-  rate.u32(30);
-  rate.u32(3);
+  if (repeatSteps) {
+    for (uint32_t i = 0; i < repeatSteps; ++i) {
+      seq.u32(0);
+      rate.u32(repeatRate);
+    }
+  } else {
+    seq.u32(1);
+    seq.u32(0);
+    seq.u32(1);
+    rate.u32(60);
+    rate.u32(30);
+    rate.u32(3);
+  }
   ByteWriter fram;
   fram.bytes("fram", 4);
-  Chunk(fram, "icon", MakeCur(32, 1, 1));
+  Chunk(fram, "icon", MakeCur(32, 1, 1, side));
   Chunk(fram, "icon", MakeCur(1, 2, 3));
   ByteWriter body;
   body.bytes("ACON", 4);
@@ -133,6 +144,19 @@ TEST(CursorFile, AnimatedCursorFollowsSequenceAndRates) {
   EXPECT_EQ(frames[0].hotY, 3);  // sequence 1, 0, 1: the 1-bit frame first
   EXPECT_EQ(frames[1].hotY, 1);
   EXPECT_EQ(times, (std::vector<uint32_t>{1000, 500, 50}));
+
+  // Many steps of a small frame are fine, and a huge rate does not wrap round to a short time.
+  const auto many = MakeAni(4096, 4, 0xFFFFFFFFu);
+  ASSERT_TRUE(plat::ParseCursorFile(many.data(), many.size(), frames, times));
+  ASSERT_EQ(frames.size(), 4096u);
+  EXPECT_EQ(times[0], 0xFFFFFFFFu);
+  // One 256 x 256 frame repeated 4096 times would be a gigabyte from a quarter-megabyte file.
+  const auto large = MakeAni(16, 256);
+  ASSERT_TRUE(plat::ParseCursorFile(large.data(), large.size(), frames, times));
+  EXPECT_EQ(frames[15].width, 256);
+  const auto huge = MakeAni(4096, 256);
+  EXPECT_FALSE(plat::ParseCursorFile(huge.data(), huge.size(), frames, times));
+  EXPECT_TRUE(frames.empty());
 }
 
 TEST(CursorFile, DamagedDataIsRefusedAtEveryLength) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <thread>
@@ -224,6 +228,28 @@ TEST_F(Loop, MessageBoxesAreAnsweredAndRecorded) {
   EXPECT_EQ(boxes[0].icon, plat::MessageBoxIcon::Stop);
   EXPECT_EQ(boxes[1].answer, plat::MessageBoxResult::Yes);
   EXPECT_EQ(boxes[2].answer, plat::MessageBoxResult::No);
+}
+
+// SDL's dummy driver shows nothing and delivers no input: a box there answers at once.
+TEST(SdlWithoutAScreen, MessageBoxAnswersWithoutWaiting) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);  // a box that waits ends the child by signal
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!plat::SelectBackend(plat::BackendKind::Sdl)) _exit(77);
+    const auto yes = plat::ShowMessageBox(nullptr, "text", "title", plat::MessageBoxButtons::YesNo,
+                                          plat::MessageBoxIcon::Question);
+    const auto ok = plat::ShowMessageBox(nullptr, "text", "title", plat::MessageBoxButtons::Ok,
+                                         plat::MessageBoxIcon::Stop);
+    plat::ShutdownBackend();
+    _exit(yes == plat::MessageBoxResult::Yes && ok == plat::MessageBoxResult::Ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the box waited";
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "SDL's dummy video driver is not available";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Loop, EffectHostMovesTheVirtualClock) {

@@ -79,6 +79,62 @@ TEST_F(Registry, DamagedStoreIsUnreadableAndNeverOverwritten) {
   EXPECT_EQ(Read(), damaged);
 }
 
+TEST_F(Registry, KeyNamesThatWouldBreakTheFileAreRefused) {
+  plat::RegistryStore store(path_);
+  ASSERT_TRUE(store.CreateKey(kKey));
+  for (const std::string& bad : std::vector<std::string>{"SOFTWARE\\Maker\\Ga\nme", std::string("SOFTWARE\\A\0B", 12), "SOFTWARE\\\x7f", "\\"}) {
+    EXPECT_FALSE(store.CreateKey(bad));
+    EXPECT_FALSE(store.WriteString(bad, "DataDir", "d", true));
+  }
+  // Code page 932 names (with 0x5C and ']' trail bytes) are kept as they are.
+  const std::string japanese = "SOFTWARE\\\x83\x5c\x83\x74\x83\x67\x83\x5d";
+  ASSERT_TRUE(store.WriteString(japanese, "DataDir", "d", true));
+  std::string s;
+  EXPECT_EQ(store.ReadString(kKey, "Missing", 255, s), plat::RegStatus::Absent);
+  EXPECT_EQ(store.ReadString(japanese, "DataDir", 255, s), plat::RegStatus::Ok);
+  EXPECT_EQ(s, "d");
+  // Case is ignored in single-byte characters only: ア (83 41) and チ (83 61) are two keys.
+  ASSERT_TRUE(store.WriteString("SOFTWARE\\\x83\x41", "V", "a", true));
+  ASSERT_TRUE(store.WriteString("SOFTWARE\\\x83\x61", "V", "b", true));
+  EXPECT_EQ(store.ReadString("software\\\x83\x41", "v", 255, s), plat::RegStatus::Ok);
+  EXPECT_EQ(s, "a");
+  EXPECT_EQ(store.ReadString("SOFTWARE\\\x83\x61", "V", 255, s), plat::RegStatus::Ok);
+  EXPECT_EQ(s, "b");
+}
+
+TEST_F(Registry, HostileFilesAreUnreadableNotFatal) {
+  plat::RegistryStore store(path_);
+  ASSERT_TRUE(store.CreateKey(kKey));  // makes the folder
+  const std::string head = "[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game]\n";
+  const std::string cases[] = {
+      head + "\"DataDir\"=\"\\q\"\n",        // unknown escape
+      head + "\"DataDir\"=\"\\x4\"\n",       // short hex escape
+      head + "\"DataDir\"=\"open\n",            // no closing quote
+      head + "\"DataDir\"=hex:1\n",              // half a byte
+      head + "\"DataDir\"=dword:00000001\n",     // a type this store does not keep
+      "\"DataDir\"=\"before any key\"\n",
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n",
+      "[HKEY_CURRENT_USER\\SOFTWARE\n",
+      head + "\"Big\"=\"" + std::string((16u << 20) + 16, 'a') + "\"\n",  // past any sane size
+  };
+  for (const auto& text : cases) {
+    {
+      std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+      out << text;
+    }
+    std::string s;
+    EXPECT_EQ(store.ReadString(kKey, "DataDir", 255, s), plat::RegStatus::Unreadable) << text.substr(0, 80);
+  }
+  // A long line holding a long value is fine and reported by size.
+  {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << head << "\"DataDir\"=\"" << std::string(100000, 'a') << "\"\n";
+  }
+  std::string s;
+  EXPECT_EQ(store.ReadString(kKey, "DataDir", 255, s), plat::RegStatus::MoreData);
+  EXPECT_EQ(store.ReadString(kKey, "DataDir", 100000, s), plat::RegStatus::Ok);
+}
+
 TEST_F(Registry, FailedWriteLeavesTheOldFile) {
   plat::RegistryStore store(path_);
   ASSERT_TRUE(store.CreateKey(kKey));

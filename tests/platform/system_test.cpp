@@ -58,6 +58,10 @@ TEST(Cp932, LeadTrailAndRoundTrips) {
   EXPECT_EQ(plat::Cp932ToUtf8Lossy("a\x81\x20" "b"), "a? b");
   EXPECT_FALSE(plat::Utf8ToCp932("\xF0\x9F\x98\x80", out));  // no form in the code page
   EXPECT_EQ(plat::Utf8ToCp932Lossy("x\xF0\x9F\x98\x80y"), "x?y");
+  // Bytes the code page leaves undefined, a lead byte at the end, and broken UTF-8: one '?' per
+  // character, the rest kept.
+  EXPECT_EQ(plat::Cp932ToUtf8Lossy("\x80" "a\xA0" "b\xFD\xFE\xFF" "c\x81"), "?a?b???c?");
+  EXPECT_EQ(plat::Utf8ToCp932Lossy("\x80\x80" "a\xC3" "b\xED\xA0\x80" "c"), "?a?b?c");
 }
 
 TEST(InstanceLock, SecondHolderIsRefused) {

@@ -214,6 +214,29 @@ TEST(SaveFile, NewBlocksNeverLandInsideACutBlock) {
   EXPECT_EQ(header[0], 40) << "slot 5's record is whole";
 }
 
+TEST(SaveFile, GrowEntryMovesOrExtendsOnlyBlocksInsideTheFile) {
+  Fixture f;
+  f.Open();
+  ASSERT_TRUE(f.save->WriteBlock(5, 1, std::vector<uint8_t>(100, 7)));
+  ASSERT_TRUE(f.save->WriteBlock(6, 1, std::vector<uint8_t>(100, 8)));
+  ASSERT_TRUE(f.save->GrowEntry(5, 200)) << "a block followed by another moves to the end";
+  EXPECT_EQ(f.save->Entry(5).offset, kFirstDataOffset + 200);
+  ASSERT_TRUE(f.save->GrowEntry(5, 300)) << "the last block grows where it is";
+  EXPECT_EQ(f.save->Entry(5).offset, kFirstDataOffset + 200);
+  EXPECT_EQ(f.save->FileSize(), kFirstDataOffset + 500);
+  // Damaged entries: one pointing into the header, one claiming far more than the file holds.
+  const std::vector<uint8_t> before = f.file->bytes;
+  struct Case { uint32_t offset, size, newSize; } cases[] = {
+      {100, 50, 60}, {kFirstDataOffset + 400, 0xFFFF0000u, 0xFFFF0001u}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(f.save->SetEntry(9, {c.offset, c.size, 0}));
+    const std::vector<uint8_t> withEntry = f.file->bytes;
+    EXPECT_FALSE(f.save->GrowEntry(9, c.newSize)) << c.offset;
+    EXPECT_EQ(f.file->bytes, withEntry) << "nothing written for " << c.offset;
+  }
+  EXPECT_EQ(f.file->bytes.size(), before.size());
+}
+
 TEST(SaveFile, ForeignHeaderIsLeftAlone) {
   Fixture f;
   f.file->bytes.assign(9000, 0xAB);

@@ -1,7 +1,8 @@
 // qvpack: writes a pack from files or folders.
 //   qvpack --format mpx|old OUT.pak FILE_OR_FOLDER...
 // A folder contributes its regular files (not its subfolders), in name order. Entry names are the
-// file names, at most 12 bytes.
+// file names in code page 932, at most 12 bytes.
+
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tools/pack/pack_writer.h"
+#include "platform/cp932.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +30,9 @@ int Usage(FILE* to) {
   return to == stdout ? 0 : 2;
 }
 
+// The engine looks entries up by their code page 932 names; file names on disk are UTF-8.
+bool ToCp932(const std::string& utf8, std::string& out) { return plat::Utf8ToCp932(utf8, out); }
+
 bool AddFile(const fs::path& p, std::vector<qvpack::PackInput>& entries) {
   std::ifstream f(p, std::ios::binary);
   if (!f) {
@@ -35,7 +40,10 @@ bool AddFile(const fs::path& p, std::vector<qvpack::PackInput>& entries) {
     return false;
   }
   qvpack::PackInput in;
-  in.name = p.filename().string();
+  if (!ToCp932(p.filename().string(), in.name)) {
+    std::fprintf(stderr, "qvpack: %s: the name cannot be written in code page 932\n", p.c_str());
+    return false;
+  }
   in.bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   if (f.bad()) {
     std::fprintf(stderr, "qvpack: cannot read %s\n", p.c_str());
