@@ -204,19 +204,7 @@ void CScreenManager::EffectCrossFade(plat::Canvas* dc, uint32_t duration) {
   CSurface* frameSurface = frame.get();
   m_overlay = std::move(frame);
   m_overlayRect = windowRect;
-  const uint32_t start = EffectNow();
-  uint8_t previous = 0;
-  int parity = 1;
-  for (;;) {
-    const uint8_t level = fade_blend::Level(EffectNow() - start, duration);
-    if (level == previous) continue;
-    previous = level;
-    fade_blend::CrossFrame(*frameSurface, old, next, level, parity,
-                           {dc, windowRect.left, windowRect.top});
-    parity ^= 1;
-    EffectPresent(rectutil::Intersect(windowRect, ScreenRect));
-    if (level == 255 || EffectSkip()) break;
-  }
+  RunCrossFadeFrames(*frameSurface, old, next, duration, windowRect, dc, true);
   m_overlay.reset();
   m_overlayRect = {};
   m_transitionRunning = 0;
@@ -262,6 +250,18 @@ void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t
   CSurface* frameSurface = frame.get();
   m_overlay = std::move(frame);
   m_overlayRect = dstRect;
+  RunCrossFadeFrames(*frameSurface, old, next, duration, dstRect, dc, !noSkip);
+  m_overlay.reset();
+  m_overlayRect = {};
+  canvas->CopyRect({dstRect.left, dstRect.top}, *source, rect);
+  const GameRect cut = rectutil::Intersect(dstRect, ScreenRect);
+  if (!rectutil::IsEmpty(cut)) EffectRepaint(cut);
+  m_transitionRunning = 0;
+}
+
+void CScreenManager::RunCrossFadeFrames(CSurface& frame, const fade_blend::Picture& old,
+                                        const fade_blend::Picture& next, uint32_t duration,
+                                        const GameRect& windowRect, plat::Canvas* dc, bool skippable) {
   const uint32_t start = EffectNow();
   uint8_t previous = 0;
   int parity = 1;
@@ -269,16 +269,9 @@ void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t
     const uint8_t level = fade_blend::Level(EffectNow() - start, duration);
     if (level == previous) continue;
     previous = level;
-    fade_blend::CrossFrame(*frameSurface, old, next, level, parity,
-                           {dc, dstRect.left, dstRect.top});
+    fade_blend::CrossFrame(frame, old, next, level, parity, {dc, windowRect.left, windowRect.top});
     parity ^= 1;
-    EffectPresent(rectutil::Intersect(dstRect, ScreenRect));
-    if (level == 255 || (!noSkip && EffectSkip())) break;
+    EffectPresent(rectutil::Intersect(windowRect, ScreenRect));
+    if (level == 255 || (skippable && EffectSkip())) break;
   }
-  m_overlay.reset();
-  m_overlayRect = {};
-  canvas->CopyRect({dstRect.left, dstRect.top}, *source, rect);
-  const GameRect cut = rectutil::Intersect(dstRect, ScreenRect);
-  if (!rectutil::IsEmpty(cut)) EffectRepaint(cut);
-  m_transitionRunning = 0;
 }

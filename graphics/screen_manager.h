@@ -23,6 +23,9 @@
 
 class CMessageWindowSet;
 class CFrameAnimPlayer;
+namespace fade_blend {
+class Picture;
+}
 namespace plat {
 class Canvas;
 class EffectHost;
@@ -200,6 +203,10 @@ class CScreenManager {
   void EffectRepaint(const GameRect& windowRect);
   // Polls the effect clock until it is not below `deadline` (unsigned comparison).
   void WaitUntil(uint32_t deadline);
+  // The frames of a cross-fade from `old` to `next` in `frame`, shown at `windowRect` of the
+  // canvas, until the level reaches 255 or (when skippable) the player asks to advance.
+  void RunCrossFadeFrames(CSurface& frame, const fade_blend::Picture& old, const fade_blend::Picture& next,
+                          uint32_t duration, const GameRect& windowRect, plat::Canvas* dc, bool skippable);
 
   // ---- State the other parts read ---------------------------------------------------------
   bool IsTransitionRunning() const { return m_transitionRunning != 0; }
