@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/screen_memcpy.h"
 #include "app/game_app.h"
 #include "graphics/picture_decoder.h"
 #include "graphics/surface.h"
@@ -43,15 +44,7 @@ std::unique_ptr<CSurface> Screen(bool plane) {
   return s;
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> a(kBytes, 1), b(kBytes, 2);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), kBytes);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
-}
+void BM_Memcpy(benchmark::State& state) { bench_common::ScreenMemcpy(state); }
 BENCHMARK(BM_Memcpy);
 
 void BM_Copy(benchmark::State& state) {

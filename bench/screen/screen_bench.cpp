@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/common/screen_memcpy.h"
 #include "graphics/fade_blend.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
@@ -22,15 +23,7 @@ void Fill(CSurface& s, uint8_t seed) {
   }
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<uint8_t> a(kBytes, 1), b(kBytes, 2);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), kBytes);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
-}
+void BM_Memcpy(benchmark::State& state) { bench_common::ScreenMemcpy(state); }
 BENCHMARK(BM_Memcpy);
 
 // WM_PAINT of the whole window: the display page composed in the work surface and copied to the
