@@ -12,7 +12,7 @@
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/game_wnd_links.h"
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "app/input_state.h"
 #include "app/user_setup.h"
 #include "platform/backend.h"

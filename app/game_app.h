@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/app_options.h"
-#include "app/helpers.h"
-#include "app/game_settings.h"
+#include "core/helpers.h"
+#include "core/language.h"
+#include "core/game_settings.h"
 #include "app/idle_pacing.h"
 #include "platform/application.h"
 #include "platform/system.h"
@@ -85,9 +86,6 @@ extern CGameApp theApp;
 extern CGameWnd* g_mainWnd;
 extern CInputState* g_inputState;
 extern bool g_quitRequested;  // set when a script step failed
-extern int32_t LanguageIndex;  // always 0 (Japanese)
-extern int32_t g_fixedAdvance;
-int32_t SwapFixedAdvanceFlag(int32_t value);
 
 // Profile-string read from section "StartUpInfo" of `file`: the value cut to size - 1 bytes,
 // or the default when the file or key is missing.

@@ -13,6 +13,15 @@
 #include "platform/system.h"
 
 GameSettings& CGameScriptHost::Settings() { return theApp; }
+CScreenManager* CGameScriptHost::ScreenManager() { return wnd_.ScreenManager(); }
+
+bool CGameScriptHost::BeginMusicScreenFade() {
+  wnd_.savedMenuAllowed = wnd_.menuAllowed;
+  wnd_.menuAllowed = 0;
+  wnd_.fadeBusy = 1;
+  wnd_.musicFadeWait = 1;
+  return true;
+}
 
 int CGameScriptHost::ShowMessageBox(const std::string& text, unsigned flags) {
   return wnd_.ShowMessageBox(text, flags);

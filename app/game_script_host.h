@@ -11,6 +11,8 @@ class CGameScriptHost : public ScriptHost {
   explicit CGameScriptHost(CGameWnd& wnd) : wnd_(wnd) {}
 
   GameSettings& Settings() override;
+  CScreenManager* ScreenManager() override;
+  bool BeginMusicScreenFade() override;
   int ShowMessageBox(const std::string& text, unsigned flags) override;
   void RequestClose() override;
   void SetMenuAllowed(uint8_t b) override;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/game_rect.h"
+#include "core/message_box.h"
 #include "platform/window.h"
 
 class CScreenManager;
@@ -24,30 +26,10 @@ class CSystemMixer;
 class CSystemScreenStack;
 class CFloatingMessageWindow;
 class CGameScriptHost;
+class CGameScreenHost;
 namespace plat {
 class Canvas;
 }
-
-// A rectangle in client coordinates (right and bottom exclusive).
-struct GameRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
-
-// Message box flags and results (the values of the platform the game was written for).
-namespace msgbox {
-constexpr unsigned Ok = 0x00;
-constexpr unsigned YesNo = 0x04;
-constexpr unsigned IconStop = 0x10;
-constexpr unsigned IconQuestion = 0x20;
-constexpr unsigned IconWarning = 0x30;
-constexpr unsigned IconInformation = 0x40;
-constexpr int ResultOk = 1;
-constexpr int ResultYes = 6;
-constexpr int ResultNo = 7;
-}  // namespace msgbox
 
 // A message box in those flags and results, owned by the main window once it has one. --answer
 // answers it on a real display too (the text goes to standard error). The game's input is not
@@ -201,6 +183,7 @@ class CGameWnd : public plat::Window {
   CSystemScreenStack* m_pSystemScreenStack = nullptr;
   CSaveFile* m_pSaveFile = nullptr;
   CGameScriptHost* m_pScriptHost = nullptr;  // what the interpreter reaches through
+  CGameScreenHost* m_pScreenHost = nullptr;  // what the screen manager reaches through
 
  private:
   static constexpr int kSizeRestored = 0;

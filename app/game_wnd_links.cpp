@@ -1,6 +1,6 @@
 #include "app/game_wnd_links.h"
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "save/save_file.h"
 #include "script/flag_bank.h"
 #include "script/script_interpreter.h"

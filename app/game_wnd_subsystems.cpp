@@ -13,10 +13,11 @@
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/game_wnd_links.h"
+#include "app/game_screen_host.h"
 #include "app/game_script_host.h"
 #include "data/data_set.h"
 #include "data/link_file_message.h"
-#include "data/picture_data_set.h"
+#include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
 #include "platform/canvas.h"
 #include "save/save_file.h"
@@ -44,13 +45,16 @@ int CGameWnd::OnCreate() {
   // Movie player, CD-audio player, system mixer and audio device come with the sound and movie
   // subsystems; until then there is nothing to play through.
 
-  m_pScreenManager = new CScreenManager();
+  m_pScreenManager = new CScreenManager(theApp.MmxPresent);
+  m_pScreenHost = new CGameScreenHost(*this);
+  m_pScreenManager->SetHost(m_pScreenHost);
   if (!m_pScreenManager->CreateSurfaces()) {
     std::fprintf(stderr, "quorvane: cannot create the screen pages\n");
     return -1;
   }
 
   m_pPictureData = new CPictureDataSet();
+  m_pPictureData->SetMessageReporter([this](const std::string& text) { ShowMessageBox(text, msgbox::Ok); });
   if (!m_pPictureData->Open(theApp.DataDir + theApp.PictureSetName, 10, false) || !m_pPictureData->IsOpen()) {
     ShowMessageBox(FormatLinkFileUnavailable(theApp.PictureSetName), msgbox::IconStop);
     return -1;
@@ -92,6 +96,7 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pMusicData);
   DeleteAndNull(m_pPictureData);
   DeleteAndNull(m_pScreenManager);
+  DeleteAndNull(m_pScreenHost);
 }
 
 bool CGameWnd::FrameAnimationRunning() const { return false; }

@@ -1,6 +1,6 @@
 #include "app/user_setup.h"
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 uint8_t MusicKindFromBgmType(long value) {
   if (value & 1) return MusicKindMidi;

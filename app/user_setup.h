@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/game_settings.h"
+#include "core/game_settings.h"
 
 constexpr size_t kWndPosBytes = 8;
 constexpr size_t kUserSetupBytes = 10;

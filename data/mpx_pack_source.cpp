@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 bool CMpxPackSource::ReadDirectory(plat::FileHandle& pack, uint64_t fileSize, std::vector<PackEntry>& entries,
                                    std::string& reason) {

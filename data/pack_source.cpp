@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 bool CPackSource::ReadDirectory(plat::FileHandle& pack, uint64_t fileSize, std::vector<PackEntry>& entries,
                                 std::string& reason) {

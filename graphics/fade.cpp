@@ -9,8 +9,7 @@
 #include "graphics/fade_blend.h"
 #include "graphics/fade_screen_state.h"
 #include "graphics/screen_manager.h"
-#include "graphics/screen_manager_env.h"
-#include "graphics/screen_manager_rects.h"
+#include "core/game_rect.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ void CScreenManager::FadeColour(uint32_t duration, int32_t page, uint8_t red, ui
   if (fadeIn) page %= kPageCount;
   auto frame = std::make_unique<CSurface>();
   if (!frame->Create32(kScreenWidth, kScreenHeight)) {
-    screen_env::ShowMessage(std::string(kWorkAreaFailed) + "(Code = 0)", true);
-    screen_env::SetReady();
+    Env().ShowMessage(std::string(kWorkAreaFailed) + "(Code = 0)", true);
+    Env().SetReady();
     return;
   }
   frame->Fill(0, 0, 0, 0);
@@ -42,13 +41,13 @@ void CScreenManager::FadeColour(uint32_t duration, int32_t page, uint8_t red, ui
   }
   fade_blend::Picture picture;
   if (!picture.Take(*frame)) {
-    screen_env::ShowMessage(std::string(kNoMemoryForFade) + "(Code = 0)", true);
-    screen_env::SetReady();
+    Env().ShowMessage(std::string(kNoMemoryForFade) + "(Code = 0)", true);
+    Env().SetReady();
     return;
   }
   if (fadeIn) frame->Fill(blue, green, red, (red | green | blue) ? 255 : 0);
 
-  plat::Canvas* dc = screen_env::WindowCanvas();
+  plat::Canvas* dc = Env().WindowCanvas();
   CSurface* frameSurface = frame.get();
   m_overlay = std::move(frame);
   m_overlayRect = ScreenRect;
@@ -79,7 +78,7 @@ void CScreenManager::FadeColour(uint32_t duration, int32_t page, uint8_t red, ui
   }
   EffectRepaint(ScreenRect);
   done.reset();
-  screen_env::SetReady();
+  Env().SetReady();
   if (m_displayPage >= 0) {
     if (fadeIn) {
       LogCopy(m_displayPage, m_scrollX, m_scrollY, kScreenWidth, kScreenHeight, page, 0, 0);
@@ -99,9 +98,9 @@ void CScreenManager::FadeColourInThread(uint32_t duration, int32_t page, uint8_t
   m_transitionRunning = 1;
   auto frame = std::make_unique<CSurface>();
   if (!frame->Create32(kScreenWidth, kScreenHeight)) {
-    screen_env::ShowMessage(std::string(kWorkAreaFailed) + "(Code = 0)", true);
+    Env().ShowMessage(std::string(kWorkAreaFailed) + "(Code = 0)", true);
     m_transitionRunning = 0;
-    screen_env::ClearFadeBusy();
+    Env().ClearFadeBusy();
     return;
   }
   frame->Fill(0, 0, 0, 0);
@@ -110,9 +109,9 @@ void CScreenManager::FadeColourInThread(uint32_t duration, int32_t page, uint8_t
   }
   auto state = std::make_unique<ScreenFadeState>();
   if (!state->picture.Take(*frame)) {
-    screen_env::ShowMessage(std::string(kNoMemoryForFade) + "(Code = 0)", true);
+    Env().ShowMessage(std::string(kNoMemoryForFade) + "(Code = 0)", true);
     m_transitionRunning = 0;
-    screen_env::ClearFadeBusy();
+    Env().ClearFadeBusy();
     return;
   }
   state->duration = duration;
@@ -122,7 +121,7 @@ void CScreenManager::FadeColourInThread(uint32_t duration, int32_t page, uint8_t
   m_overlay = std::move(frame);
   m_overlayRect = ScreenRect;
   m_screenFade = std::move(state);
-  if (screen_env::WindowClosing() || duration == 0) FinishScreenFade();
+  if (Env().WindowClosing() || duration == 0) FinishScreenFade();
 }
 
 bool CScreenManager::IsScreenFadeRunning() const { return m_screenFade != nullptr; }
@@ -130,7 +129,7 @@ bool CScreenManager::IsScreenFadeRunning() const { return m_screenFade != nullpt
 bool CScreenManager::StepScreenFade() {
   ScreenFadeState* f = m_screenFade.get();
   if (!f || !m_overlay) return false;
-  if (screen_env::WindowClosing()) {
+  if (Env().WindowClosing()) {
     FinishScreenFade();
     return false;
   }
@@ -143,7 +142,7 @@ bool CScreenManager::StepScreenFade() {
   f->previousLevel = level;
   fade_blend::ColourFrame(*m_overlay, f->picture, f->red, f->green, f->blue,
                           static_cast<uint8_t>(255 - level), f->parity,
-                          {screen_env::WindowCanvas(), 0, 0});
+                          {Env().WindowCanvas(), 0, 0});
   f->parity ^= 1;
   EffectPresent(ScreenRect);
   if (level == 255 || EffectSkip()) {
@@ -169,8 +168,8 @@ void CScreenManager::FinishScreenFade() {
     }
   }
   m_transitionRunning = 0;
-  if (!screen_env::WindowClosing()) EffectRepaint(ScreenRect);
-  screen_env::ClearFadeBusy();
+  if (!Env().WindowClosing()) EffectRepaint(ScreenRect);
+  Env().ClearFadeBusy();
 }
 
 // ---- Cross-fades -------------------------------------------------------------------------
@@ -186,7 +185,7 @@ void CScreenManager::EffectCrossFade(plat::Canvas* dc, uint32_t duration) {
   const GameRect dstRect{m_scratch.dstX, m_scratch.dstY, m_scratch.dstX + w, m_scratch.dstY + h};
   auto frame = std::make_unique<CSurface>();
   if (!frame->Create32(w, h)) {
-    screen_env::ShowMessage(kWorkAreaFailed, false);
+    Env().ShowMessage(kWorkAreaFailed, false);
     return;
   }
   frame->CopyRect({0, 0}, *src, srcRect);
@@ -197,7 +196,7 @@ void CScreenManager::EffectCrossFade(plat::Canvas* dc, uint32_t duration) {
   ComposeWindows(*frame, {0, 0}, srcRect);
   fade_blend::Picture old;
   if (!nextOk || !old.Take(*frame)) {
-    screen_env::ShowMessage(kNoMemoryForFade, false);
+    Env().ShowMessage(kNoMemoryForFade, false);
     return;
   }
   const GameRect windowRect = ToWindow(dstRect);
@@ -209,7 +208,7 @@ void CScreenManager::EffectCrossFade(plat::Canvas* dc, uint32_t duration) {
   m_overlayRect = {};
   m_transitionRunning = 0;
   display->CopyRect({dstRect.left, dstRect.top}, *src, srcRect);
-  if (!screen_env::WindowClosing()) {
+  if (!Env().WindowClosing()) {
     const GameRect cut = rectutil::Intersect(windowRect, ScreenRect);
     if (!rectutil::IsEmpty(cut)) EffectRepaint(cut);
   }
@@ -218,9 +217,9 @@ void CScreenManager::EffectCrossFade(plat::Canvas* dc, uint32_t duration) {
 void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w,
                                       int32_t h, int32_t dstX, int32_t dstY, uint32_t duration,
                                       int32_t noSkip) {
-  CSurface* canvas = screen_env::ScreenCanvasSurface();
+  CSurface* canvas = Env().ScreenCanvasSurface();
   if (!source || !source->HasBitmap() || !canvas || !canvas->Is32() || !m_displayShown) return;
-  plat::Canvas* dc = screen_env::WindowCanvas();
+  plat::Canvas* dc = Env().WindowCanvas();
   m_transitionRunning = 1;
   SurfacePoint point{dstX, dstY};
   GameRect rect = rectutil::FromSize(x, y, w, h);
@@ -234,7 +233,7 @@ void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t
   const GameRect dstRect{point.x, point.y, point.x + cw, point.y + ch};
   auto frame = std::make_unique<CSurface>();
   if (!frame->Create32(cw, ch)) {
-    screen_env::ShowMessage(kWorkAreaFailed, false);
+    Env().ShowMessage(kWorkAreaFailed, false);
     m_transitionRunning = 0;
     return;
   }
@@ -243,7 +242,7 @@ void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t
   const bool nextOk = next.Take(*frame);
   frame->CopyRect({0, 0}, *canvas, dstRect);
   if (!nextOk || !old.Take(*frame)) {
-    screen_env::ShowMessage(kNoMemoryForFade, false);
+    Env().ShowMessage(kNoMemoryForFade, false);
     m_transitionRunning = 0;
     return;
   }

@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "data/entry_file.h"
 #include "graphics/surface.h"
 

@@ -7,15 +7,13 @@
 
 #include <algorithm>
 
-#include "app/game_app.h"
-#include "app/helpers.h"
-#include "graphics/screen_manager_env.h"
-#include "graphics/screen_manager_rects.h"
+#include "core/helpers.h"
+#include "core/game_rect.h"
 
 const GameRect ScreenRect{0, 0, CScreenManager::kScreenWidth, CScreenManager::kScreenHeight};
 
 
-CScreenManager::CScreenManager() : m_mmx(theApp.MmxPresent) {}
+CScreenManager::CScreenManager(uint8_t mmx) : m_mmx(mmx) {}
 
 CScreenManager::~CScreenManager() = default;
 
@@ -51,10 +49,10 @@ void CScreenManager::RepaintPage(int32_t page, const GameRect& windowRect) {
   if (!m_displayShown || page != m_displayPage) return;
   GameRect r = rectutil::Intersect(windowRect, ScreenRect);
   if (rectutil::IsEmpty(r)) return;
-  screen_env::Repaint(&r);
+  Env().Repaint(&r);
 }
 
-void CScreenManager::RepaintAll() { screen_env::Repaint(&ScreenRect); }
+void CScreenManager::RepaintAll() { Env().Repaint(&ScreenRect); }
 
 void CScreenManager::ComposeWindows(CSurface& target, ScreenPoint point, const GameRect& pageRect) {
   // The message windows are drawn over the picture here once they exist.
@@ -86,7 +84,7 @@ void CScreenManager::HideDisplay() {
 void CScreenManager::Paint(plat::Canvas& dc, const GameRect* update) {
   CSurface* display = GetDisplaySurface();
   if (!m_displayShown || !display) {
-    screen_env::FillCanvasBlack(dc, ScreenRect);
+    FillCanvasBlack(dc, ScreenRect);
     return;
   }
   GameRect pageRect;
@@ -110,13 +108,13 @@ void CScreenManager::Present(plat::Canvas& dc, const GameRect& pageRect, ScreenP
   if (w <= 0 || h <= 0) return;
   const GameRect windowRect{point.x, point.y, point.x + w, point.y + h};
   if (!m_displayShown || !display || !display->Is32()) {
-    screen_env::FillCanvasBlack(dc, rectutil::Intersect(windowRect, ScreenRect));
+    FillCanvasBlack(dc, rectutil::Intersect(windowRect, ScreenRect));
   } else if (m_transitionRunning || !m_work || !m_windowSet) {
     // Effects draw into the display page and show it as it is, without the windows; with no
     // windows to compose the work surface would only be an extra copy.
     const GameRect covered = rectutil::Intersect(src, {0, 0, display->Width(), display->Height()});
     if (!rectutil::Equal(covered, src)) {
-      screen_env::FillCanvasBlack(dc, rectutil::Intersect(windowRect, ScreenRect));
+      FillCanvasBlack(dc, rectutil::Intersect(windowRect, ScreenRect));
     }
     display->BlitToDC(dc, src, point);
   } else {
@@ -216,7 +214,7 @@ int CScreenManager::LoadPicture(int32_t page, const std::string& name) {
     m_pages[page].reset();
     LogPageFreed(page);
   }
-  std::unique_ptr<CSurface> picture = screen_env::LoadPicture(fileName, false);
+  std::unique_ptr<CSurface> picture = Env().LoadPicture(fileName, false);
   if (!picture || !picture->HasBitmap()) return 0;
   const int32_t pw = picture->Width();
   const int32_t ph = picture->Height();
@@ -279,7 +277,7 @@ void CScreenManager::CopyRectAlpha(int32_t srcPage, int32_t x, int32_t y, int32_
   if (!src) return;
   GameRect touched{};
   if (CSurface* dst = GetPage(dstPage)) {
-    dst->CopyAlpha({dx, dy}, *src, rectutil::FromSize(x, y, width, height), &touched);
+    dst->CopyAlpha({dx, dy}, *src, rectutil::FromSize(x, y, width, height), &touched, m_mmx);
   }
   LogCopyAlpha(dstPage, dx, dy, width, height, srcPage, x, y);
   if (!rectutil::IsEmpty(touched)) RepaintPage(dstPage, ToWindow(touched));
@@ -413,7 +411,7 @@ int CScreenManager::StretchRect(int32_t mode, int32_t srcPage, const GameRect& s
     auto temp = std::make_unique<CSurface>();
     if (!temp->Create32(static_cast<int32_t>(w), static_cast<int32_t>(h))) return 0;
     temp->StretchFrom(*src, srcRect, rectutil::Offset(dstRect, -n.left, -n.top));
-    dst->CopyAlpha({n.left, n.top}, *temp, {0, 0, temp->Width(), temp->Height()}, nullptr);
+    dst->CopyAlpha({n.left, n.top}, *temp, {0, 0, temp->Width(), temp->Height()}, nullptr, m_mmx);
   } else {
     return 0;
   }
@@ -468,11 +466,11 @@ void CScreenManager::RuleTransition(int32_t, int32_t, int32_t, int32_t, int32_t,
 
 // ---- Effect time --------------------------------------------------------------------------
 
-bool CScreenManager::EffectsSkipped() { return screen_env::EffectsSkipped(); }
+bool CScreenManager::EffectsSkipped() { return Env().EffectsSkipped(); }
 
 int32_t CScreenManager::ScaleEffectTime(int32_t time) {
   if (EffectsSkipped()) return 0;
   // 64-bit so that long times cannot overflow; a negative time means no time at all.
-  const int64_t scaled = (int64_t{100} - screen_env::EffectSpeed()) * time / 100;
+  const int64_t scaled = (int64_t{100} - Env().EffectSpeed()) * time / 100;
   return static_cast<int32_t>(std::clamp<int64_t>(scaled, 0, INT32_MAX));
 }

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_wnd.h"  // GameRect
+#include "core/game_rect.h"
+#include "graphics/screen_host.h"
 #include "graphics/surface.h"
 
 class CMessageWindowSet;
@@ -31,6 +32,9 @@ class Canvas;
 class EffectHost;
 class PlatformEffectHost;
 }  // namespace plat
+
+// Fills a canvas rectangle (window coordinates) with black.
+void FillCanvasBlack(plat::Canvas& dc, const GameRect& windowRect);
 
 // A point in page or window coordinates.
 using ScreenPoint = SurfacePoint;
@@ -66,7 +70,8 @@ class CScreenManager {
   static constexpr int32_t kThumbnailHeight = 84;
   static constexpr size_t kThumbnailBytes = 112 * 84 * 3;  // 28,224
 
-  CScreenManager();
+  // `mmx` is GameSettings::MmxPresent: it selects the vector paths of the blends.
+  explicit CScreenManager(uint8_t mmx = 0);
   virtual ~CScreenManager();
   CScreenManager(const CScreenManager&) = delete;
   CScreenManager& operator=(const CScreenManager&) = delete;
@@ -216,8 +221,13 @@ class CScreenManager {
   CMessageWindowSet* MessageWindowSet() const { return m_windowSet; }
 
   // Effect duration after the effect speed and skipping (0..): what every timed effect uses.
-  static int32_t ScaleEffectTime(int32_t time);
-  static bool EffectsSkipped();
+  int32_t ScaleEffectTime(int32_t time);
+  bool EffectsSkipped();
+
+  // ---- The rest of the program ------------------------------------------------------------
+  // What the screen manager reaches outside graphics (not owned; null: the harmless answers).
+  void SetHost(ScreenHost* host) { m_host = host ? host : &m_nullHost; }
+  ScreenHost& Env() const { return *m_host; }
 
   // ---- Members ----------------------------------------------------------------------------
   uint8_t m_mmx = 0;       // copy of GameSettings::MmxPresent taken at construction
@@ -277,6 +287,8 @@ class CScreenManager {
   void RepaintScratchRect();
   void FinishScreenFade();
 
+  ScreenHost m_nullHost;
+  ScreenHost* m_host = &m_nullHost;
   std::unique_ptr<ScreenFadeState> m_screenFade;
   plat::EffectHost* m_effectHost = nullptr;
   std::unique_ptr<plat::PlatformEffectHost> m_ownHost;

@@ -1,22 +1,12 @@
 // The screen manager's links to the platform: the window canvas and the effect host.
 
-#include <cstdlib>
 #include <cstring>
 
-#include "app/game_app.h"
-#include "app/game_wnd.h"
-#include "app/input_state.h"
+#include "core/game_rect.h"
 #include "graphics/screen_manager.h"
-#include "graphics/screen_manager_env.h"
+#include "platform/canvas.h"
 #include "platform/effect_host.h"
 #include "platform/window.h"
-#include "graphics/screen_manager_rects.h"
-#include "platform/canvas.h"
-
-namespace screen_env {
-
-
-plat::Canvas* WindowCanvas() { return g_mainWnd ? &g_mainWnd->GetCanvas() : nullptr; }
 
 void FillCanvasBlack(plat::Canvas& dc, const GameRect& windowRect) {
   const GameRect r = rectutil::Intersect(rectutil::Normalized(windowRect),
@@ -28,25 +18,19 @@ void FillCanvasBlack(plat::Canvas& dc, const GameRect& windowRect) {
   }
 }
 
-CSurface* ScreenCanvasSurface() { return nullptr; }
-
-int Random() { return theApp.Random.Next(); }
-
-}  // namespace screen_env
-
 // ---- The effect host of the screen manager ---------------------------------------------------
 
 plat::EffectHost& CScreenManager::Host() {
   if (m_effectHost) return *m_effectHost;
   if (!m_ownHost) {
     m_ownHost = std::make_unique<plat::PlatformEffectHost>();
-    m_ownHost->advance = [] { return g_inputState && g_inputState->PollAdvanceInput() != 0; };
-    m_ownHost->repaint = [](const plat::Rect& r) {
+    m_ownHost->advance = [this] { return Env().PollAdvance(); };
+    m_ownHost->repaint = [this](const plat::Rect& r) {
       const GameRect rect{r.left, r.top, r.right, r.bottom};
-      screen_env::Repaint(&rect);
+      Env().Repaint(&rect);
     };
   }
-  m_ownHost->SetWindow(g_mainWnd);
+  m_ownHost->SetWindow(Env().EffectWindow());
   return *m_ownHost;
 }
 

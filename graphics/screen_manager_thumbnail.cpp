@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "graphics/screen_manager.h"
-#include "graphics/screen_manager_env.h"
-#include "graphics/screen_manager_rects.h"
+#include "core/game_rect.h"
 #include "save/save_file.h"
 
 void CScreenManager::MakeThumbnail(uint8_t* buffer, int32_t page) {
@@ -15,13 +14,13 @@ void CScreenManager::MakeThumbnail(uint8_t* buffer, int32_t page) {
   if (page == -1) page = m_displayPage;
   // A thumbnail picture named by the script stands in for the page, also when it cannot be
   // loaded (the thumbnail is then black).
-  const std::string name = screen_env::ThumbnailPictureName();
+  const std::string name = Env().ThumbnailPictureName();
   if (name.empty()) {
     MakeThumbnailOf(buffer, GetPage(page));
     return;
   }
   std::unique_ptr<CSurface> named;
-  if (m_displayShown) named = screen_env::LoadPicture(name, true);
+  if (m_displayShown) named = Env().LoadPicture(name, true);
   MakeThumbnailOf(buffer, named.get());
 }
 
@@ -48,12 +47,12 @@ bool CScreenManager::LoadSaveThumbnail(int32_t slot, int32_t page, int32_t x, in
   CSurface* dst = GetPage(page);
   if (!dst) return false;
   uint32_t offset = 0;
-  if (!screen_env::SlotRecordOffset(slot, offset)) return false;
+  if (!Env().SlotRecordOffset(slot, offset)) return false;
   // The offset comes from the save file: one so large that the pixels would lie past 4 GiB names
   // nothing that can be read.
   if (offset > UINT32_MAX - save_layout::kThumbnailOffset) return false;
   std::vector<uint8_t> bytes(kThumbnailBytes);
-  if (!screen_env::ReadSaveFile(offset + save_layout::kThumbnailOffset, bytes.data(),
+  if (!Env().ReadSaveFile(offset + save_layout::kThumbnailOffset, bytes.data(),
                                 bytes.size())) {
     return false;
   }

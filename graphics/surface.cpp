@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "app/game_app.h"
 
 namespace {
 
@@ -142,13 +141,13 @@ void ForPlaneRows(bool bottomUp, int32_t h, Fn fn) {
 }  // namespace
 
 void CSurface::CopyAlpha(SurfacePoint point, const CSurface& source, GameRect rect,
-                         GameRect* out) {
+                         GameRect* out, bool mmx) {
   const bool any = HasBitmap() && source.HasBitmap() && Clip(point, source, rect);
   if (!any) rect = GameRect{};
   const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
   if (any) {
     if (source.HasAlphaPlane())
-      AlphaBlend(point.x, point.y, w, h, source, rect.left, rect.top);
+      AlphaBlend(point.x, point.y, w, h, source, rect.left, rect.top, mmx);
     else
       plat::CopyBlock(m_bitmap, point.x, point.y, source.m_bitmap, rect.left, rect.top, w, h);
     if (HasAlphaPlane() && source.HasAlphaPlane()) {
@@ -185,7 +184,7 @@ void CSurface::CopyWithPlane(SurfacePoint point, const CSurface& source, GameRec
 }
 
 void CSurface::AlphaBlend(int32_t x, int32_t y, int32_t width, int32_t height,
-                          const CSurface& source, int32_t sx, int32_t sy) {
+                          const CSurface& source, int32_t sx, int32_t sy, bool mmx) {
   if (!Is32() || !source.Is32() || !source.HasAlphaPlane()) return;
   if (width <= 0 || height <= 0) return;
   SurfacePoint p{x, y};
@@ -193,7 +192,7 @@ void CSurface::AlphaBlend(int32_t x, int32_t y, int32_t width, int32_t height,
   GameRect r{sx, sy, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)),
              static_cast<int32_t>(std::min<int64_t>(bottom, INT32_MAX))};
   if (!Clip(p, source, r)) return;
-  if (theApp.MmxPresent)
+  if (mmx)
     AlphaBlendMmx(p.x, p.y, r.right - r.left, r.bottom - r.top, source, r.left, r.top);
   else
     AlphaBlendPlain(p.x, p.y, r.right - r.left, r.bottom - r.top, source, r.left, r.top);

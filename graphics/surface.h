@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/game_wnd.h"  // GameRect
+#include "core/game_rect.h"
 #include "platform/bitmap.h"
 
 namespace plat {
@@ -131,15 +131,16 @@ class CSurface {
   void CopyRect(SurfacePoint point, const CSurface& source, GameRect rect);
   // With a source alpha plane: AlphaBlend of the clipped rectangle, else the plain copy; then,
   // when both have a plane, each touched destination plane byte ORs the source plane byte.
-  void CopyAlpha(SurfacePoint point, const CSurface& source, GameRect rect, GameRect* out);
+  void CopyAlpha(SurfacePoint point, const CSurface& source, GameRect rect, GameRect* out,
+                 bool mmx = false);
   // Copy, then, when both have a plane, the source plane bytes are copied too.
   void CopyWithPlane(SurfacePoint point, const CSurface& source, GameRect rect);
   // Per-pixel blend through the source's plane: a = 0 keeps the destination; otherwise blue,
   // green and red become (s * a + d * (256 - a)) >> 8. The plain path keeps the fourth byte;
-  // the MMX path (GameSettings::MmxPresent) blends the fourth byte with the same formula. Both
-  // surfaces 32-bit, the source with a plane; the rectangle is clipped.
+  // the MMX path (`mmx`: GameSettings::MmxPresent) blends the fourth byte with the same formula.
+  // Both surfaces 32-bit, the source with a plane; the rectangle is clipped.
   void AlphaBlend(int32_t x, int32_t y, int32_t width, int32_t height, const CSurface& source,
-                  int32_t sx, int32_t sy);
+                  int32_t sx, int32_t sy, bool mmx = false);
   // The two paths of AlphaBlend, callable directly (tests hold them side by side). The block is
   // already clipped to both surfaces.
   void AlphaBlendPlain(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/game_app.h"
-#include "app/helpers.h"
+#include "core/helpers.h"
+#include "core/language.h"
 #include "graphics/surface.h"
 #include "platform/font.h"
 #include "platform/text.h"

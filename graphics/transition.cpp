@@ -5,8 +5,7 @@
 #include <algorithm>
 
 #include "graphics/screen_manager.h"
-#include "graphics/screen_manager_env.h"
-#include "graphics/screen_manager_rects.h"
+#include "core/game_rect.h"
 
 namespace {
 
@@ -28,11 +27,11 @@ void CScreenManager::Transition(int32_t srcPage, int32_t x, int32_t y, int32_t w
   CSurface* src = GetPage(page);
   CSurface* display = GetDisplaySurface();
   if (!src || !display || !m_displayShown || !display->Is32() || !src->HasBitmap()) {
-    screen_env::SetReady();
-    if (!screen_env::WindowClosing()) EffectRepaint(ScreenRect);
+    Env().SetReady();
+    if (!Env().WindowClosing()) EffectRepaint(ScreenRect);
     return;
   }
-  plat::Canvas* dc = screen_env::WindowCanvas();
+  plat::Canvas* dc = Env().WindowCanvas();
 
   // Scratch: the source rectangle clipped to both pages, the point moved with it.
   m_scratch = TransitionScratch{};
@@ -94,5 +93,5 @@ void CScreenManager::Transition(int32_t srcPage, int32_t x, int32_t y, int32_t w
   }
   m_transitionRunning = 0;
   if (ran && m_displayPage >= 0) LogCopy(m_displayPage, dstX, dstY, w, h, page, x, y);
-  if (!screen_env::WindowClosing()) EffectRepaint(ScreenRect);
+  if (!Env().WindowClosing()) EffectRepaint(ScreenRect);
 }

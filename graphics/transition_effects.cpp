@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "graphics/screen_manager.h"
-#include "graphics/screen_manager_env.h"
-#include "graphics/screen_manager_rects.h"
+#include "core/game_rect.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ void CScreenManager::EffectDither(plat::Canvas* dc, uint32_t duration) {
   const int64_t d = duration;
   const uint32_t start = EffectNow();
   int draws[64];
-  for (int k = 0; k < 64; ++k) draws[k] = screen_env::Random() % (64 - k) + 1;
+  for (int k = 0; k < 64; ++k) draws[k] = Env().Random() % (64 - k) + 1;
   bool done[64] = {};
   for (int k = 0; k < 63; ++k) {
     WaitUntil(Deadline(start, k * d, 64));
@@ -182,12 +181,14 @@ namespace {
 // The phase bookkeeping of the sweeps: per class (line index mod 16) which of its 16 phases
 // were used in the current round.
 struct SweepPhases {
+  explicit SweepPhases(ScreenHost& host) : env(host) {}
+  ScreenHost& env;
   bool used[16][16] = {};
   int count[16] = {};
 
   int Next(int32_t line) {
     const int q = line % 16;
-    const int k = screen_env::Random() % (16 - count[q]) + 1;
+    const int k = env.Random() % (16 - count[q]) + 1;
     const int p = PickUnused(used[q], 16, k);
     used[q][p] = true;
     if (++count[q] == 16) {
@@ -215,7 +216,7 @@ void CScreenManager::EffectSweepH(plat::Canvas* dc, uint32_t duration, int direc
   const int32_t w = m_scratch.width;  // lines are columns
   const int32_t h = m_scratch.height;
   const PixelCopier px{m_scratch, SourcePalette(*this)};
-  SweepPhases phases;
+  SweepPhases phases(Env());
   const uint32_t start = EffectNow();
   for (int32_t c = -16; c < w; ++c) {
     int32_t lo, hi;
@@ -234,7 +235,7 @@ void CScreenManager::EffectSweepV(plat::Canvas* dc, uint32_t duration, int direc
   const int32_t w = m_scratch.width;
   const int32_t h = m_scratch.height;  // lines are rows
   const PixelCopier px{m_scratch, SourcePalette(*this)};
-  SweepPhases phases;
+  SweepPhases phases(Env());
   const uint32_t start = EffectNow();
   for (int32_t c = -16; c < h; ++c) {
     int32_t lo, hi;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/byte_io.h"
+#include "platform/byte_io.h"
 #include "platform/cursor.h"
 
 namespace plat {

@@ -6,15 +6,13 @@
 
 #include <algorithm>
 
-#include "app/game_app.h"
-#include "app/game_wnd.h"
+#include "core/game_settings.h"
+#include "core/message_box.h"
 #include "graphics/screen_manager.h"
 #include "platform/cp932.h"
 #include "script/script_interpreter.h"
 
 namespace {
-
-CScreenManager* Screen() { return g_mainWnd ? g_mainWnd->ScreenManager() : nullptr; }
 
 // Colour operands stand in the instruction in the order the command gives them.
 struct ColourBytes {
@@ -32,7 +30,7 @@ int CScriptInterpreter::OpCreatePage() {
   const int32_t page = ReadValue();
   const int32_t width = ReadValue();
   const int32_t height = ReadValue();
-  CScreenManager* sm = Screen();
+  CScreenManager* sm = host_->ScreenManager();
   if (sm && !sm->CreatePage(page, width, height)) {
     FatalError("VRAM 设置失败。");
     return 1;
@@ -45,13 +43,13 @@ int CScriptInterpreter::OpShowPage() {
   const int32_t page = ReadValue();
   const int32_t x = ReadValue();
   const int32_t y = ReadValue();
-  if (CScreenManager* sm = Screen()) sm->ShowPage(page, x, y);
+  if (CScreenManager* sm = host_->ScreenManager()) sm->ShowPage(page, x, y);
   SetReady();
   return 1;
 }
 
 int CScriptInterpreter::OpHideDisplay() {
-  if (CScreenManager* sm = Screen()) sm->HideDisplay();
+  if (CScreenManager* sm = host_->ScreenManager()) sm->HideDisplay();
   SetReady();
   return 1;
 }
@@ -61,7 +59,7 @@ int CScriptInterpreter::OpClearPage() {
   const uint8_t blue = ReadByte();
   const uint8_t green = ReadByte();
   const uint8_t red = ReadByte();
-  if (CScreenManager* sm = Screen()) sm->ClearPage(page, blue, green, red);
+  if (CScreenManager* sm = host_->ScreenManager()) sm->ClearPage(page, blue, green, red);
   SetReady();
   return 1;
 }
@@ -73,7 +71,7 @@ int CScriptInterpreter::OpFadePage() {
   c.c1 = ReadByte();
   c.c2 = ReadByte();
   c.c3 = ReadByte();
-  CScreenManager* sm = Screen();
+  CScreenManager* sm = host_->ScreenManager();
   // A fade-in of a page that does not exist has nothing to show.
   if (!sm || (page >= 0 && !sm->GetPage(page % CScreenManager::kPageCount))) {
     SetReady();
@@ -81,7 +79,7 @@ int CScriptInterpreter::OpFadePage() {
   }
   // Without time the fade ends at once in the state the timed fade ends in (the page shown, or
   // the screen filled), with the colour in the same order.
-  const int32_t scaled = CScreenManager::ScaleEffectTime(time);
+  const int32_t scaled = sm->ScaleEffectTime(time);
   sm->FadeColour(static_cast<uint32_t>(scaled), page, c.c1, c.c2, c.c3);
   SetReady();
   return 1;
@@ -94,20 +92,16 @@ int CScriptInterpreter::OpFadeScreen() {
   c.c2 = ReadByte();
   c.c3 = ReadByte();
   const uint8_t withMusic = ReadByte();
-  CScreenManager* sm = Screen();
+  CScreenManager* sm = host_->ScreenManager();
   if (!sm) {
     SetReady();
     return 1;
   }
-  const int32_t scaled = CScreenManager::ScaleEffectTime(time);
-  if (withMusic && theApp.MusicOn) {
-    if (scaled != 0 && !IsSkipping(false) && g_mainWnd) {
+  const int32_t scaled = sm->ScaleEffectTime(time);
+  if (withMusic && host_->Settings().MusicOn) {
+    if (scaled != 0 && !IsSkipping(false) && host_->BeginMusicScreenFade()) {
       // The screen fade runs from the main loop beside the music fade-out; the periodic update
       // completes the command once the fade has ended and the music is silent.
-      g_mainWnd->savedMenuAllowed = g_mainWnd->menuAllowed;
-      g_mainWnd->menuAllowed = 0;
-      g_mainWnd->fadeBusy = 1;
-      g_mainWnd->musicFadeWait = 1;
       sm->FadeColourInThread(static_cast<uint32_t>(scaled), -1, c.c1, c.c2, c.c3);
       return 1;
     }
@@ -125,7 +119,7 @@ int CScriptInterpreter::OpFadeScreen() {
 int CScriptInterpreter::OpLoadPicture() {
   const int32_t page = ReadValue();
   const std::string name = ReadLongName();
-  CScreenManager* sm = Screen();
+  CScreenManager* sm = host_->ScreenManager();
   if (sm && !sm->LoadPicture(page, name)) {
     host_->ShowMessageBox(LoadFailedText(name), msgbox::Ok);
   }
@@ -147,7 +141,7 @@ int CScriptInterpreter::OpTransition() {
   static constexpr uint8_t kCase[29] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2,
                                         2, 2, 2, 1, 3, 4, 6, 6, 1, 1, 1, 1, 5, 5};
   const int kind = (type >= 1 && type <= 29) ? kCase[type - 1] : 6;
-  CScreenManager* sm = Screen();
+  CScreenManager* sm = host_->ScreenManager();
   const int32_t number = static_cast<int32_t>(type) - 2;
   switch (kind) {
     case 0:
@@ -208,21 +202,21 @@ int CScriptInterpreter::OpFillRect() {
   const int32_t y = ReadValue();
   const int32_t w = ReadValue();
   const int32_t h = ReadValue();
-  if (CScreenManager* sm = Screen()) sm->FillRect(page, red, green, blue, x, y, w, h, invert != 0);
+  if (CScreenManager* sm = host_->ScreenManager()) sm->FillRect(page, red, green, blue, x, y, w, h, invert != 0);
   SetReady();
   return 1;
 }
 
 int CScriptInterpreter::OpSetFontHeight() {
   const int32_t height = ReadValue();
-  if (CScreenManager* sm = Screen()) sm->SetFontHeight(height);
+  if (CScreenManager* sm = host_->ScreenManager()) sm->SetFontHeight(height);
   SetReady();
   return 1;
 }
 
 int CScriptInterpreter::OpSetFontStyle() {
   const uint8_t bits = ReadByte();
-  if (CScreenManager* sm = Screen()) sm->SetFontStyle((bits & 1) != 0, (bits & 2) != 0);
+  if (CScreenManager* sm = host_->ScreenManager()) sm->SetFontStyle((bits & 1) != 0, (bits & 2) != 0);
   SetReady();
   return 1;
 }
@@ -256,7 +250,7 @@ int CScriptInterpreter::OpStretchRect() {
   sr.bottom = end(sr.top, sh);
   dr.right = end(dr.left, dw);
   dr.bottom = end(dr.top, dh);
-  CScreenManager* sm = Screen();
+  CScreenManager* sm = host_->ScreenManager();
   if (sm && mode <= 1) sm->StretchRect(mode, src, sr, dst, dr);
   SetReady();
   return 1;
@@ -275,7 +269,7 @@ int CScriptInterpreter::OpDrawSlotThumbnail() {
   const int32_t page = ReadValue();
   const int32_t x = ReadValue();
   const int32_t y = ReadValue();
-  CScreenManager* sm = Screen();
+  CScreenManager* sm = host_->ScreenManager();
   if (sm && slot >= 0 && slot < 60 && IsSlotUsed(slot)) sm->LoadSaveThumbnail(slot, page, x, y);
   SetReady();
   return 1;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/byte_io.h"
-#include "app/game_settings.h"
+#include "core/byte_io.h"
+#include "core/game_settings.h"
 #include "save/save_file.h"
 #include "script/flag_bank.h"
 #include "script/growable_bit_array.h"

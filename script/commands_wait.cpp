@@ -1,7 +1,7 @@
 // Click waits, timed waits, the script timer and automatic advance. Clicks are found by polling
 // the input state (a press and its release), not from window messages.
 
-#include "app/game_settings.h"
+#include "core/game_settings.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
 #include "script/variable_bank.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/game_settings.h"
-#include "app/game_wnd.h"
+#include "core/game_settings.h"
+#include "core/message_box.h"
 #include "platform/files.h"
 #include "script/script_interpreter.h"
 

@@ -1,6 +1,6 @@
 #include "script/script_file.h"
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "script/script_descrambler.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/game_settings.h"
-#include "app/game_wnd.h"
+#include "core/game_settings.h"
+#include "core/message_box.h"
 
 std::string ScriptHost::ScriptSetBase() {
   const GameSettings& s = Settings();

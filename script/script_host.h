@@ -12,6 +12,7 @@
 #include "save/save_file.h"
 
 struct GameSettings;
+class CScreenManager;
 
 class ScriptHost {
  public:
@@ -25,7 +26,7 @@ class ScriptHost {
   // Main window.
   virtual bool AnyScreenOpen() { return false; }
   virtual void NotifyGameLoaded() {}
-  // A message box titled with the game title (flags and results of app/game_wnd.h's msgbox).
+  // A message box titled with the game title (flags and results of core/message_box.h).
   virtual int ShowMessageBox(const std::string& text, unsigned flags);
   virtual void RequestClose() {}  // WM_CLOSE to the main window: it asks the quit question
   virtual int GetMessageWindowState() { return 1; }  // 2 = hidden
@@ -41,6 +42,12 @@ class ScriptHost {
   // Cursor set.
   virtual void SetCursorShape(int32_t) {}
   virtual void ClearCursorOverride() {}
+
+  // The screen manager the display commands draw through; null while there is none.
+  virtual CScreenManager* ScreenManager() { return nullptr; }
+  // The main window holds the menu back and marks the screen fade and the music fade that the
+  // periodic update waits for before it completes the command. False without a main window.
+  virtual bool BeginMusicScreenFade() { return false; }
 
   // Screen manager. MakeThumbnail fills 112 x 84 x 3 bytes (B, G, R, top-down) from a page and
   // returns false when it cannot (the thumbnail then stays black).

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_settings.h"
-#include "app/game_wnd.h"
+#include "core/game_settings.h"
+#include "core/message_box.h"
 #include "data/data_set.h"
 #include "platform/files.h"
 #include "script/flag_bank.h"

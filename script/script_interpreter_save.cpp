@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/byte_io.h"
-#include "app/game_wnd.h"
+#include "core/byte_io.h"
+#include "core/message_box.h"
 #include "save/save_file.h"
 #include "script/flag_bank.h"
 #include "script/read_message_index.h"

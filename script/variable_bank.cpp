@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "bench/common/screen_memcpy.h"
-#include "app/game_app.h"
 #include "graphics/picture_decoder.h"
 #include "graphics/surface.h"
 #include "tools/pictures/pic_writer.h"
@@ -58,14 +57,11 @@ void BM_Copy(benchmark::State& state) {
 BENCHMARK(BM_Copy);
 
 void BlendLoop(benchmark::State& state, uint8_t mmx) {
-  const uint8_t saved = theApp.MmxPresent;
-  theApp.MmxPresent = mmx;
   auto src = Screen(true), dst = Screen(false);
   for (auto _ : state) {
-    dst->CopyAlpha({0, 0}, *src, {0, 0, kW, kH}, nullptr);
+    dst->CopyAlpha({0, 0}, *src, {0, 0, kW, kH}, nullptr, mmx != 0);
     benchmark::ClobberMemory();
   }
-  theApp.MmxPresent = saved;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
 void BM_AlphaBlendMmx(benchmark::State& state) { BlendLoop(state, 1); }

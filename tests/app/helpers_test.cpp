@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 
 TEST(CharWidthAt, FollowsCodePage932LeadAndTrailBytes) {
   struct Case {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "app/user_setup.h"
 
 TEST(UserSetup, BgmTypeTestsBitZeroThenOneThenTwo) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/picture_data_set.h"
+#include "graphics/picture_data_set.h"
 #include "graphics/surface.h"
 #include "tools/pictures/pic_writer.h"
 

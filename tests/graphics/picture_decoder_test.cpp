@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "graphics/picture_decoder.h"
 #include "graphics/surface.h"
 #include "tools/pictures/pic_writer.h"

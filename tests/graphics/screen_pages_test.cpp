@@ -10,9 +10,7 @@
 
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
-#include "app/game_wnd.h"
 #include "platform/backend.h"
-#include "script/script_interpreter.h"
 
 namespace {
 
@@ -235,18 +233,12 @@ TEST_F(ScreenPages, ThumbnailIsZeroWhileNothingIsShownAndBgrWhenShown) {
   EXPECT_EQ(buffer[CScreenManager::kThumbnailBytes - 1], 30);
 
   // A thumbnail picture named by the script replaces the page, also when it cannot be loaded.
-  plat::HeadlessOptions o;
-  o.messageBoxesToStderr = false;
-  ASSERT_TRUE(plat::SelectBackend(plat::BackendKind::Headless, o));
-  {
-    CGameWnd wnd;
-    wnd.m_pScriptInterpreter = new CScriptInterpreter();  // owned by the window
-    wnd.m_pScriptInterpreter->Host().SetThumbnailPictureName("NOSUCH");
-    g_mainWnd = &wnd;
-    sm.MakeThumbnail(buffer.data(), -1);
-    g_mainWnd = nullptr;
-  }
-  plat::ShutdownBackend();
+  struct NamedThumbnailHost : ScreenHost {
+    std::string ThumbnailPictureName() override { return "NOSUCH"; }
+  } host;
+  sm.SetHost(&host);
+  sm.MakeThumbnail(buffer.data(), -1);
+  sm.SetHost(nullptr);
   EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0; }));
 }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/game_app.h"
 #include "graphics/surface.h"
 
 namespace {
@@ -39,11 +38,6 @@ void SetPx(CSurface& s, int x, int y, std::array<uint8_t, 4> v) {
   std::memcpy(s.Row(y) + 4 * x, v.data(), 4);
 }
 
-struct MmxGuard {
-  uint8_t saved = theApp.MmxPresent;
-  explicit MmxGuard(uint8_t v) { theApp.MmxPresent = v; }
-  ~MmxGuard() { theApp.MmxPresent = saved; }
-};
 
 TEST(Surface, CreationZeroesAndRefusesBadSizes) {
   CSurface s;
@@ -200,7 +194,6 @@ TEST(Surface, AlphaBlendFormulaBothPaths) {
       {64, 100, 200, 175},  // (6400 + 200 * 192) >> 8 = 175
   };
   for (uint8_t mmx : {0, 1}) {
-    MmxGuard guard(mmx);
     for (const BlendCase& c : cases) {
       CSurface src, dst;
       ASSERT_TRUE(src.Create32(1, 1));
@@ -209,7 +202,7 @@ TEST(Surface, AlphaBlendFormulaBothPaths) {
       SetPx(src, 0, 0, {c.s, c.s, c.s, c.s});
       SetPx(dst, 0, 0, {c.d, c.d, c.d, c.d});
       src.AlphaPlane()[0] = c.a;
-      dst.AlphaBlend(0, 0, 1, 1, src, 0, 0);
+      dst.AlphaBlend(0, 0, 1, 1, src, 0, 0, mmx != 0);
       auto p = Px(dst, 0, 0);
       EXPECT_EQ(p[0], c.expect) << "mmx " << int(mmx) << " a " << int(c.a);
       EXPECT_EQ(p[1], c.expect);

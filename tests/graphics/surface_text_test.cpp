@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/game_app.h"
+#include "core/language.h"
 #include "graphics/surface.h"
 #include "platform/font.h"
 #include "platform/text.h"

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "platform/cursor.h"
 #include "platform/input.h"
 

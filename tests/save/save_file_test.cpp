@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/byte_io.h"
-#include "app/game_settings.h"
+#include "core/byte_io.h"
+#include "core/game_settings.h"
 #include "save/save_file.h"
 #include "script/script_host.h"
 #include "script/script_interpreter.h"

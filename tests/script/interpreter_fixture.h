@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_settings.h"
+#include "core/game_settings.h"
 #include "save/save_file.h"
 #include "script/script_host.h"
 #include "script/script_interpreter.h"

@@ -3,7 +3,7 @@
 #include <climits>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "script/flag_bank.h"
 #include "script/variable_bank.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "script/script_descrambler.h"
 #include "script/script_file.h"
 #include "tools/isfasm/isfasm.h"

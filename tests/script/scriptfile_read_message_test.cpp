@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "script/growable_bit_array.h"
 #include "script/read_message_index.h"
 

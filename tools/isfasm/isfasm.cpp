@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "script/opcode_table.h"
 #include "script/script_descrambler.h"
 #include "script/value_operand.h"

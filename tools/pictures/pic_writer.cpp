@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 namespace qvpic {
 

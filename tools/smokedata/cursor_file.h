@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 namespace smoke {
 

@@ -1,8 +1,9 @@
 #pragma once
-// The data set of pictures. Its decoding operations (LoadPicture, LoadGgd) live with the picture
-// decoder in graphics/picture_data_set_decode.cpp.
+// The data set of pictures, which also decodes them.
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "data/data_set.h"
@@ -23,6 +24,12 @@ class CPictureDataSet : public CDataSet {
 
   CPictureDecoder& Decoder() { return m_decoder; }
 
+  // Where "无法打开 %s。" goes (UTF-8 text): the main window's box. Without one it goes to
+  // standard error.
+  void SetMessageReporter(std::function<void(const std::string&)> report) { m_report = std::move(report); }
+
  private:
+  void ReportMissingPicture(std::string_view name);
   CPictureDecoder m_decoder;
+  std::function<void(const std::string&)> m_report;
 };

@@ -1,31 +1,31 @@
 // The decoding side of the picture data set: whole entries decoded as GGP or PNG, GGD hit masks
 // read through a file object.
 
+#include "graphics/picture_data_set.h"
+
+#include <cstdio>
 #include <string>
 
-#include "app/game_app.h"
-#include "app/game_wnd.h"
-#include "data/picture_data_set.h"
 #include "graphics/picture_decoder.h"
 #include "graphics/surface.h"
 #include "platform/cp932.h"
 
-namespace {
+CPictureDataSet::CPictureDataSet() = default;
 
-// "无法打开 %s。" with the picture's name. It goes through the program's own box (titled with
-// the game title, the game's input suspended meanwhile) rather than an unowned box, whose modal
-// loop would hand clicks to the game while a script command is half done.
-void ReportMissingPicture(std::string_view name) {
+CPictureDataSet::~CPictureDataSet() { Close(); }
+
+// "无法打开 %s。" with the picture's name. The main window shows it in the program's own box
+// (titled with the game title, the game's input suspended meanwhile) rather than an unowned box,
+// whose modal loop would hand clicks to the game while a script command is half done.
+void CPictureDataSet::ReportMissingPicture(std::string_view name) {
   std::string text = "无法打开 ";
   text += plat::Cp932ToUtf8Lossy(name);
   text += "。";
-  if (g_mainWnd)
-    g_mainWnd->ShowMessageBox(text, msgbox::Ok);
+  if (m_report)
+    m_report(text);
   else
-    ShowPlatformMessageBox(text, plat::Cp932ToUtf8Lossy(theApp.Title), msgbox::Ok);
+    std::fprintf(stderr, "quorvane: %s\n", text.c_str());
 }
-
-}  // namespace
 
 std::unique_ptr<CSurface> CPictureDataSet::LoadPicture(std::string_view name, bool quiet) {
   uint32_t size = 0;

@@ -1,10 +1,16 @@
 #pragma once
-// Rectangle arithmetic of the screen manager and its effects (right and bottom exclusive).
+// Rectangles and their arithmetic, in client or page coordinates (right and bottom exclusive).
+// Sums saturate instead of wrapping: sizes and positions come from scripts and files.
 
 #include <algorithm>
 #include <cstdint>
 
-#include "app/game_wnd.h"
+struct GameRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
 
 namespace rectutil {
 

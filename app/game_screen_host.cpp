@@ -1,0 +1,69 @@
+#include "app/game_screen_host.h"
+
+#include <algorithm>
+
+#include "app/game_app.h"
+#include "app/game_wnd.h"
+#include "app/input_state.h"
+#include "graphics/picture_data_set.h"
+#include "graphics/surface.h"
+#include "save/save_file.h"
+#include "script/script_interpreter.h"
+
+plat::Canvas* CGameScreenHost::WindowCanvas() { return &wnd_.GetCanvas(); }
+plat::Window* CGameScreenHost::EffectWindow() { return &wnd_; }
+
+void CGameScreenHost::Repaint(const GameRect* windowRect) {
+  if (!wnd_.closing) wnd_.RepaintRect(windowRect, false);
+}
+
+bool CGameScreenHost::WindowClosing() { return wnd_.closing != 0; }
+void CGameScreenHost::ClearFadeBusy() { wnd_.fadeBusy = 0; }
+bool CGameScreenHost::PollAdvance() { return g_inputState && g_inputState->PollAdvanceInput() != 0; }
+
+void CGameScreenHost::SetReady() {
+  if (wnd_.Interpreter()) wnd_.Interpreter()->SetReady();
+}
+
+bool CGameScreenHost::EffectsSkipped() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && (interp->IsSkipping(true) || interp->TestSkipBits(true));
+}
+
+int CGameScreenHost::EffectSpeed() {
+  CSaveFile* file = wnd_.SaveFile();
+  if (!file) return 0;
+  // The byte comes from a file: anything above 100 would make times negative.
+  return std::min<int>(file->EffectSpeed(), 100);
+}
+
+std::unique_ptr<CSurface> CGameScreenHost::LoadPicture(const std::string& fileName, bool quiet) {
+  CPictureDataSet* set = wnd_.PictureData();
+  if (!set) return nullptr;
+  return set->LoadPicture(fileName, quiet);
+}
+
+std::string CGameScreenHost::ThumbnailPictureName() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->Host().GetThumbnailPictureName() : std::string();
+}
+
+bool CGameScreenHost::ReadSaveFile(uint32_t offset, uint8_t* buffer, size_t size) {
+  CSaveFile* file = wnd_.SaveFile();
+  return file && file->ReadAt(offset, buffer, size);
+}
+
+bool CGameScreenHost::SlotRecordOffset(int32_t slot, uint32_t& offset) {
+  CSaveFile* file = wnd_.SaveFile();
+  if (!file || slot < 0 || slot >= 60) return false;
+  const SaveDirectoryEntry entry = file->Entry(slot);
+  if (entry.offset == 0 || entry.size == 0) return false;
+  offset = entry.offset;
+  return true;
+}
+
+void CGameScreenHost::ShowMessage(const std::string& text, bool exclamation) {
+  wnd_.ShowMessageBox(text, exclamation ? msgbox::IconWarning : msgbox::Ok);
+}
+
+int CGameScreenHost::Random() { return theApp.Random.Next(); }

@@ -1,0 +1,31 @@
+#pragma once
+// What the screen manager reaches of the program, answered by the main window and the objects it
+// owns.
+
+#include "graphics/screen_host.h"
+
+class CGameWnd;
+
+class CGameScreenHost : public ScreenHost {
+ public:
+  explicit CGameScreenHost(CGameWnd& wnd) : wnd_(wnd) {}
+
+  plat::Canvas* WindowCanvas() override;
+  plat::Window* EffectWindow() override;
+  void Repaint(const GameRect* windowRect) override;
+  bool WindowClosing() override;
+  void ClearFadeBusy() override;
+  bool PollAdvance() override;
+  void SetReady() override;
+  bool EffectsSkipped() override;
+  int EffectSpeed() override;
+  std::unique_ptr<CSurface> LoadPicture(const std::string& fileName, bool quiet) override;
+  std::string ThumbnailPictureName() override;
+  bool ReadSaveFile(uint32_t offset, uint8_t* buffer, size_t size) override;
+  bool SlotRecordOffset(int32_t slot, uint32_t& offset) override;
+  void ShowMessage(const std::string& text, bool exclamation) override;
+  int Random() override;
+
+ private:
+  CGameWnd& wnd_;
+};

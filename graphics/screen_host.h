@@ -1,0 +1,64 @@
+#pragma once
+// What the screen manager needs from the rest of the program: the window's canvas and repaint,
+// the main window's closing and fade-busy bytes, the current script command's completion and
+// skip state, the effect speed, the picture data set, the save file's thumbnails, message boxes
+// and the random generator. The main window implements it (app/game_screen_host.h); without a
+// host (tests, tools) every answer is the harmless one below.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/game_rect.h"
+#include "platform/system.h"
+
+class CSurface;
+namespace plat {
+class Canvas;
+class Window;
+}  // namespace plat
+
+class ScreenHost {
+ public:
+  virtual ~ScreenHost() = default;
+
+  // The main window's canvas, or null when there is none.
+  virtual plat::Canvas* WindowCanvas() { return nullptr; }
+  // The window the platform's effect host presents (null: none).
+  virtual plat::Window* EffectWindow() { return nullptr; }
+  // CGameWnd::RepaintRect (null = the whole client area).
+  virtual void Repaint(const GameRect* /*windowRect*/) {}
+  // True while the main window is being closed.
+  virtual bool WindowClosing() { return false; }
+  // The main window's fade-busy byte is cleared (the screen fade has ended).
+  virtual void ClearFadeBusy() {}
+  // The player asks to advance (CInputState::PollAdvanceInput).
+  virtual bool PollAdvance() { return false; }
+
+  // CScriptInterpreter::SetReady of the current command.
+  virtual void SetReady() {}
+  // IsSkipping(1) || TestSkipBits(1).
+  virtual bool EffectsSkipped() { return false; }
+  // The effect-speed byte of the save data header (0, 50 or 100).
+  virtual int EffectSpeed() { return 0; }
+
+  // CPictureDataSet::LoadPicture of the main window's picture set; null without one.
+  virtual std::unique_ptr<CSurface> LoadPicture(const std::string& /*fileName*/, bool /*quiet*/);
+  // The system screens' canvas surface (the picture under an open system screen), or null.
+  virtual CSurface* ScreenCanvasSurface() { return nullptr; }
+  // The main window's thumbnail picture name (empty when none is set).
+  virtual std::string ThumbnailPictureName() { return {}; }
+  // Reads `size` bytes at `offset` of the open save file; false when it cannot.
+  virtual bool ReadSaveFile(uint32_t /*offset*/, uint8_t* /*buffer*/, size_t /*size*/) { return false; }
+  // The file offset of a slot's record in the save file; false when the slot has none.
+  virtual bool SlotRecordOffset(int32_t /*slot*/, uint32_t& /*offset*/) { return false; }
+
+  // The program's message box (UTF-8 text).
+  virtual void ShowMessage(const std::string& /*text*/, bool /*exclamation*/) {}
+  // The C run-time's generator (15 bits), the one scripts see.
+  virtual int Random() { return random_.Next(); }
+
+ private:
+  plat::CrtRandom random_;
+};
