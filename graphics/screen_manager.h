@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "core/game_rect.h"
+#include "graphics/message_window_set_base.h"
 #include "graphics/screen_host.h"
 #include "graphics/surface.h"
 
-class CMessageWindowSet;
 class CFrameAnimPlayer;
 namespace fade_blend {
 class Picture;
@@ -81,8 +81,10 @@ class CScreenManager {
 
   // ---- Life cycle -------------------------------------------------------------------------
   // Pages 0 and 1 and the work surface (800 x 600, black, fourth byte 0); then the message
-  // window set. 0 when a surface cannot be made.
-  int CreateSurfaces();
+  // window set (made by the caller, since the windows live above graphics) and its eight
+  // windows; when they cannot be made the set is dropped and the manager goes on without it.
+  // 0 when a surface cannot be made.
+  int CreateSurfaces(std::unique_ptr<CMessageWindowSetBase> windowSet = nullptr);
 
   // ---- Display ----------------------------------------------------------------------------
   void ShowPage(int32_t page, int32_t x, int32_t y);
@@ -218,7 +220,63 @@ class CScreenManager {
   const TransitionScratch& Scratch() const { return m_scratch; }
   const CSurface* FadeOverlay() const { return m_overlay.get(); }
   const GameRect& FadeOverlayRect() const { return m_overlayRect; }
-  CMessageWindowSet* MessageWindowSet() const { return m_windowSet; }
+  CMessageWindowSetBase* MessageWindowSet() const { return m_windowSet.get(); }
+
+  // ---- Message windows (graphics/screen_manager_windows.cpp) ------------------------------
+  // Each forwards to the window set with the same arguments; without the set it does nothing
+  // and answers false, 0 or null. Window numbers are 0..7.
+  void SlideHideMessageWindow(int32_t window, int32_t hide);
+  void SlideHideAllMessageWindows(int32_t hide);
+  uint8_t GetMessageWindowVisibility(int32_t window);
+  // 1 as soon as a window is visible; else 2 when one is hidden by the player; else 0.
+  uint8_t GetMessageWindowsVisibility();
+  void MessageWindowsMouseDown(uint32_t keyFlags, ScreenPoint point);
+  void MessageWindowsMouseUp(uint32_t keyFlags, ScreenPoint point);
+  void MessageWindowsMouseMove(uint32_t keyFlags, ScreenPoint point);
+  void UpdateMessageWindows();
+  bool IsMessageWaitingForClick();
+  int32_t GetShownTextLength();
+  void SetShownTextLength(int32_t value);
+  void StopMessageWaiting();
+  void MoveMessageWindow(int32_t window, int32_t x, int32_t y);
+  bool LoadMessageWindow(int32_t window, const std::array<std::string, 6>& names);
+  // At most 255 bytes of the text are kept.
+  void SetMessageString(int32_t window, int32_t slot, const uint8_t* bytes, size_t length);
+  void SetMessageTypingDelay(int32_t window, int32_t delay);
+  void SetMessageFontSize(int32_t window, int32_t size);
+  void SetMessageFontStyle(int32_t window, uint8_t bits);
+  void OpenMessageWindow(int32_t window);
+  void OpenChoiceWindow(int32_t window, int32_t count, uint8_t flags);
+  void CloseMessageWindow(int32_t window);
+  void CloseChoiceMode(int32_t window);
+  void CloseAllMessageWindows();
+  void CloseAllChoiceModes();
+  void StartMessageText(int32_t window, const uint8_t* bytes, size_t length);
+  void AddChoice(int32_t window, int32_t index, const std::string& text, int32_t x, int32_t y,
+                 int32_t width, int32_t height);
+  void ClearChoices(int32_t window);
+  void ShuffleChoices(int32_t window);
+  void AddLabelArea(int32_t window, const std::string& text, int32_t x, int32_t y, int32_t width,
+                    int32_t height, uint32_t colourA, uint32_t colourB);
+  void ChoiceControl(int32_t window, int32_t variable, int32_t mode);
+  void SetChoiceColours(int32_t window, const std::array<uint32_t, 6>& colours);
+  void SetMessageColour(int32_t window, int32_t which, uint32_t colour);
+  void SetMessageFontFlag(int32_t window, int32_t which, int32_t value, int32_t recreate);
+  void SetMessageTextRect(int32_t window, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void SetFacePosition(int32_t window, int32_t x, int32_t y);
+  void SetRowProgram(int32_t window, const uint8_t* bytes, size_t length, int32_t row);
+  void StartRows(int32_t window, const uint8_t* bytes, size_t length);
+  void AddVoiceListEntry(int32_t list, const std::string& name);
+  void SetSpeaker(int32_t value);
+  bool IsBacklogAvailable();
+  void ClearBacklog();
+  void ChoiceKeyDown(int32_t vk);
+  void ChoiceKeyUp(int32_t vk);
+  CSurface* GetMessageWindowPicture(int32_t window);
+  void ResetMessageWindowPointers(ScreenPoint point);
+  void SlideMessageWindowIn(int32_t window, int32_t time);
+  void SlideMessageWindowOut(int32_t window, int32_t time);
+  bool IsAnyMessageWindowSliding();
 
   // Effect duration after the effect speed and skipping (0..): what every timed effect uses.
   int32_t ScaleEffectTime(int32_t time);
@@ -239,7 +297,7 @@ class CScreenManager {
   TransitionScratch m_scratch;
   std::array<std::unique_ptr<CSurface>, kPageCount> m_pages;
   std::unique_ptr<CSurface> m_work;
-  CMessageWindowSet* m_windowSet = nullptr;  // none until message windows exist
+  std::unique_ptr<CMessageWindowSetBase> m_windowSet;  // owned; none when it could not be made
   uint8_t m_textColour[3] = {255, 255, 255};  // blue, green, red
   int32_t m_fontHeight = 16;
   int32_t m_bold = 1;
