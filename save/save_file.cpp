@@ -171,14 +171,12 @@ bool CSaveFile::OpenStorage(std::unique_ptr<SaveFileStorage> storage, std::strin
   }
   // An existing file: take what is there. One too short for its directory, or with a header
   // that is not ours, is the player's data all the same: kept untouched, read where it can be.
-  std::vector<uint8_t> image(kFirstDataOffset, 0);
   const size_t have = size < static_cast<int64_t>(kFirstDataOffset) ? static_cast<size_t>(size) : kFirstDataOffset;
-  if (!storage_->ReadAt(0, image.data(), have)) {
+  if (!storage_->ReadAt(0, header_, std::min<size_t>(have, kHeaderSize)) ||
+      (have > kHeaderSize && !storage_->ReadAt(kHeaderSize, directory_, have - kHeaderSize))) {
     storage_.reset();
     return false;
   }
-  std::memcpy(header_, image.data(), kHeaderSize);
-  std::memcpy(directory_, image.data() + kHeaderSize, kDirectorySize);
   ByteReader words(header_, 8);
   const uint32_t firstData = words.u32();
   const uint32_t entryCount = words.u32();
@@ -192,14 +190,15 @@ bool CSaveFile::OpenStorage(std::unique_ptr<SaveFileStorage> storage, std::strin
   return true;
 }
 
-CSaveFile::BlockState CSaveFile::StateOf(const SaveDirectoryEntry& e, int64_t fileSize) {
+CSaveFile::BlockState CSaveFile::StateOf(int entry, const SaveDirectoryEntry& e, int64_t fileSize) {
   BlockState b;
   if (e.offset == 0) return b;
   uint64_t size = e.size;
   // Older versions placed a new persistent-flags block at the first data offset plus the size
   // of sixty slots, and recorded that size: the block itself is its count and bits, and the
   // slots saved later lie inside the recorded range.
-  if (e.offset == uint64_t{kFirstDataOffset} + e.size && e.size % kSlotCount == 0 && e.size / kSlotCount > 28488 &&
+  if (entry == kEntryPersistentFlags && e.offset == uint64_t{kFirstDataOffset} + e.size && e.size % kSlotCount == 0 &&
+      e.size / kSlotCount > 28488 &&
       uint64_t{e.offset} + 4 <= static_cast<uint64_t>(fileSize)) {
     uint8_t raw[4];
     if (storage_->ReadAt(e.offset, raw, 4)) {
@@ -219,27 +218,30 @@ CSaveFile::BlockState CSaveFile::StateOf(const SaveDirectoryEntry& e, int64_t fi
 }
 
 void CSaveFile::ResolveEntries(int64_t fileSize, std::vector<uint8_t>& repaired) {
-  const std::vector<uint8_t> asRead(directory_, directory_ + kDirectorySize);
+  bool changed = false;
   bool anyLost = false;
   for (int i = 0; i < static_cast<int>(kEntryCount); ++i) {
     uint8_t* p = directory_ + static_cast<size_t>(i) * kEntrySize;
     SaveDirectoryEntry value = Entry(i);
-    if (std::any_of(p + 12, p + kEntrySize, [](uint8_t b) { return b != 0; })) {
+    static const uint8_t clear[kEntrySize - 12] = {};
+    if (std::memcmp(p + 12, clear, sizeof(clear)) != 0) {
       // A whole note means the new block was durable before the entry was touched: the switch
       // is finished. A torn one was being written, or cleared after the switch: the entry stands.
       SaveDirectoryEntry noted;
-      if (ReadNote(i, p, noted) && (noted.offset == 0 || !StateOf(noted, fileSize).lost)) value = noted;
+      if (ReadNote(i, p, noted) && (noted.offset == 0 || !StateOf(i, noted, fileSize).lost)) value = noted;
       PutEntry(p, value);
+      changed = true;
     }
-    blocks_[i] = StateOf(value, fileSize);
+    blocks_[i] = StateOf(i, value, fileSize);
     anyLost = anyLost || blocks_[i].lost;
   }
+  repaired.clear();
+  if (!changed && !anyLost) return;
   repaired.assign(directory_, directory_ + kDirectorySize);
   // What is lost stays so: an entry left pointing past the end would come back as a slot of
   // whatever bytes a later block puts there.
   for (int i = 0; i < static_cast<int>(kEntryCount); ++i)
     if (blocks_[i].lost) PutEntry(directory_ + static_cast<size_t>(i) * kEntrySize, SaveDirectoryEntry{});
-  if (repaired == asRead && !anyLost) repaired.clear();
   if (anyLost && notice_.empty()) notice_ = kIncomplete;
 }
 

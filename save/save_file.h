@@ -187,7 +187,7 @@ class CSaveFile {
   // memory; RepairEntries then brings the file in line when it may be written.
   void ResolveEntries(int64_t fileSize, std::vector<uint8_t>& repaired);
   void RepairEntries(const std::vector<uint8_t>& repaired);
-  BlockState StateOf(const SaveDirectoryEntry& e, int64_t fileSize);
+  BlockState StateOf(int entry, const SaveDirectoryEntry& e, int64_t fileSize);
   bool CommitEntry(int entry, const SaveDirectoryEntry& value);
   bool WriteEntryImage(int entry);
   bool WriteHeader();

@@ -42,6 +42,7 @@ inline void SetEntry(std::vector<uint8_t>& image, int entry, uint32_t offset, ui
 }
 
 inline void Put(std::vector<uint8_t>& image, uint64_t at, const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return;
   if (image.size() < at + bytes.size()) image.resize(at + bytes.size(), 0);
   std::memcpy(image.data() + at, bytes.data(), bytes.size());
 }
