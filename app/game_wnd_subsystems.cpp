@@ -145,7 +145,8 @@ uint32_t CGameWnd::GetSlotAreaOffset(int which) const {
 }
 
 uint32_t CGameWnd::GetSlotSize(bool all) const {
-  const uint32_t one = LinkFlagBankBytes(m_pScriptInterpreter) + 4 * LinkVariableCount(m_pScriptInterpreter) + 28488;
+  const uint32_t one =
+      LinkFlagBankBytes(m_pScriptInterpreter) + 4 * LinkVariableCount(m_pScriptInterpreter) + save_layout::kOlderSlotBase;
   return all ? one * 60 : one;
 }
 

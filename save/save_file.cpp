@@ -17,9 +17,11 @@ using namespace save_layout;
 
 constexpr uint64_t kFourGiB = 0x100000000ull;
 
-// The commit note in an entry's reserved bytes: magic, the entry's new offset, size and tag, and
-// a check word over them and the entry number.
-constexpr uint32_t kNoteAt = 12;
+// An entry: offset, size and tag, then reserved bytes. The commit note lies in the reserved
+// bytes: magic, the entry's new offset, size and tag, and a check word over them and the entry
+// number.
+constexpr uint32_t kFieldsSize = 12;
+constexpr uint32_t kNoteAt = kFieldsSize;
 constexpr uint32_t kNoteSize = 20;
 constexpr uint32_t kNoteMagic = 0x4A535651;  // "QVSJ"
 
@@ -60,7 +62,7 @@ void PutEntry(uint8_t* image, const SaveDirectoryEntry& value) {
   w.u32(value.offset);
   w.u32(value.size);
   w.u32(value.tag);
-  w.zeros(kEntrySize - 12);
+  w.zeros(kEntrySize - kFieldsSize);
   std::memcpy(image, w.bytes().data(), kEntrySize);
 }
 
@@ -198,7 +200,7 @@ CSaveFile::BlockState CSaveFile::StateOf(int entry, const SaveDirectoryEntry& e,
   // of sixty slots, and recorded that size: the block itself is its count and bits, and the
   // slots saved later lie inside the recorded range.
   if (entry == kEntryPersistentFlags && e.offset == uint64_t{kFirstDataOffset} + e.size && e.size % kSlotCount == 0 &&
-      e.size / kSlotCount > 28488 &&
+      e.size / kSlotCount > kOlderSlotBase &&
       uint64_t{e.offset} + 4 <= static_cast<uint64_t>(fileSize)) {
     uint8_t raw[4];
     if (storage_->ReadAt(e.offset, raw, 4)) {
@@ -223,8 +225,8 @@ void CSaveFile::ResolveEntries(int64_t fileSize, std::vector<uint8_t>& repaired)
   for (int i = 0; i < static_cast<int>(kEntryCount); ++i) {
     uint8_t* p = directory_ + static_cast<size_t>(i) * kEntrySize;
     SaveDirectoryEntry value = Entry(i);
-    static const uint8_t clear[kEntrySize - 12] = {};
-    if (std::memcmp(p + 12, clear, sizeof(clear)) != 0) {
+    static const uint8_t clear[kEntrySize - kFieldsSize] = {};
+    if (std::memcmp(p + kFieldsSize, clear, sizeof(clear)) != 0) {
       // A whole note means the new block was durable before the entry was touched: the switch
       // is finished. A torn one was being written, or cleared after the switch: the entry stands.
       SaveDirectoryEntry noted;

@@ -93,6 +93,9 @@ inline constexpr uint32_t kFlagsOffset = 28440;
 inline constexpr uint32_t kSoundNamesSize = 41 * 13;  // 533
 inline constexpr uint32_t kSoundStatesSize = 41;
 inline constexpr uint32_t kPictureNameSize = 260;
+// A slot's size in the older reckoning still used for the persistent-flags placement: F + 4 V +
+// this.
+inline constexpr uint32_t kOlderSlotBase = 28488;
 // Size of a slot record: 29014 + F + 4 V + 264 + n.
 constexpr uint32_t SlotRecordSize(uint32_t flagBytes, uint32_t variables, uint32_t graphicsBytes) {
   return 29014 + flagBytes + 4 * variables + 264 + graphicsBytes;
