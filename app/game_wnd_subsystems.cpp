@@ -20,6 +20,7 @@
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
 #include "platform/canvas.h"
+#include "platform/cp932.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
 
@@ -144,7 +145,8 @@ uint32_t CGameWnd::GetSlotAreaOffset(int which) const {
 }
 
 uint32_t CGameWnd::GetSlotSize(bool all) const {
-  const uint32_t one = LinkFlagBankBytes(m_pScriptInterpreter) + 4 * LinkVariableCount(m_pScriptInterpreter) + 28488;
+  const uint32_t one =
+      LinkFlagBankBytes(m_pScriptInterpreter) + 4 * LinkVariableCount(m_pScriptInterpreter) + save_layout::kOlderSlotBase;
   return all ? one * 60 : one;
 }
 
@@ -157,7 +159,11 @@ bool CGameWnd::OpenSaveFile() {
     return false;
   }
   m_pSaveFile = new CSaveFile();
-  if (!m_pSaveFile->Open(path)) std::fprintf(stderr, "quorvane: cannot open the save file %s\n", path.c_str());
+  if (!m_pSaveFile->Open(path)) {
+    // Without its save file the game would run on an all-zero header and fail at the first save.
+    ShowMessageBox("无法打开存档文件 " + plat::Cp932ToUtf8Lossy(path) + "。", msgbox::IconStop);
+    return false;
+  }
   return true;
 }
 
