@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_rect.h"
@@ -300,10 +301,16 @@ class CScreenManager {
   void PresentScratchRect(plat::Canvas* dc, int32_t left, int32_t top, int32_t right,
                           int32_t bottom);
   void CopyScratchBlock(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  // The source rectangle into the display page / the display page to the window, only where
-  // the region (display page coordinates) holds the pixel.
-  void CopyScratchRegion(const plat::Region& region);
-  void PresentScratchRegion(plat::Canvas* dc, const plat::Region& region);
+  // The strips of one frame of the blinds: lines [first, second) of the axis, inside the
+  // rectangle.
+  struct BlindStrips {
+    int32_t length = 0;  // the axis length
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    // Lines [from, from + count), cut to the axis.
+    void Add(int64_t from, int64_t count);
+  };
+  // Copies the strips from the source into the display page and shows them (only them).
+  void ShowStrips(plat::Canvas* dc, const BlindStrips& strips, bool rows);
   void DrawMosaicLevel(int32_t block, int32_t sample);
   // Drives an effect object from Init to its last frame, then deletes it.
   void RunEffectObject(std::unique_ptr<CTransitionEffect> effect, const TransitionParams& params,

@@ -1,64 +1,79 @@
 // Transitions 13 to 16: blinds. The rectangle is cut along one axis into periods; every frame
-// copies strips of a few lines of each period, through a region, into the display page and
-// shows only those strips. 13 and 14 open each period from its start; 15 and 16 walk one strip
+// copies strips of a few lines of each period into the display page and shows only those
+// strips. 13 and 14 open each period from its start; 15 and 16 walk one strip
 // from the first period to the last and another from the last to the first. Neither looks at
 // skip input.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/game_rect.h"
 #include "graphics/screen_manager.h"
+#include "graphics/transition_pixels.h"
+#include "platform/canvas.h"
 
 namespace {
-
-// Strips along the axis, as rectangles of the display page.
-struct StripRegion {
-  const TransitionScratch& s;
-  bool rows;
-  int32_t length;  // the axis length L
-  plat::Region region;
-
-  // Lines [from, from + count) of the axis, cut to [0, L).
-  void Add(int64_t from, int64_t count) {
-    const int64_t lo = std::max<int64_t>(from, 0);
-    const int64_t hi = std::min<int64_t>(from + count, length);
-    if (hi <= lo) return;
-    const int32_t a = static_cast<int32_t>(lo);
-    const int32_t b = static_cast<int32_t>(hi);
-    if (rows) {
-      region.Add({s.dstX, s.dstY + a, s.dstX + s.width, s.dstY + b});
-    } else {
-      region.Add({s.dstX + a, s.dstY, s.dstX + b, s.dstY + s.height});
-    }
-  }
-};
 
 int64_t CeilDiv(int64_t a, int64_t b) { return a / b + (a % b != 0 ? 1 : 0); }
 
 }  // namespace
 
-void CScreenManager::CopyScratchRegion(const plat::Region& region) {
-  CSurface* src = GetPage(m_scratch.srcPage);
-  CSurface* display = GetDisplaySurface();
-  if (!src || !display || region.IsEmpty()) return;
-  src->BlitToSurface(*display,
-                     {m_scratch.srcLeft, m_scratch.srcTop, m_scratch.srcRight, m_scratch.srcBottom},
-                     {m_scratch.dstX, m_scratch.dstY}, &region);
+void CScreenManager::BlindStrips::Add(int64_t from, int64_t count) {
+  const int64_t lo = std::max<int64_t>(from, 0);
+  const int64_t hi = std::min<int64_t>(from + count, length);
+  if (hi > lo) spans.push_back({static_cast<int32_t>(lo), static_cast<int32_t>(hi)});
 }
 
-void CScreenManager::PresentScratchRegion(plat::Canvas* dc, const plat::Region& region) {
-  const plat::Rect whole{m_scratch.dstX, m_scratch.dstY, m_scratch.dstX + m_scratch.width,
-                         m_scratch.dstY + m_scratch.height};
-  const std::vector<plat::Rect> pieces = region.Pieces(whole);
-  if (pieces.empty()) return;
-  if (dc) {
-    for (const plat::Rect& p : pieces) {
-      Present(*dc, {p.left, p.top, p.right, p.bottom}, {p.left - m_scrollX, p.top - m_scrollY});
+void CScreenManager::ShowStrips(plat::Canvas* dc, const BlindStrips& strips, bool rows) {
+  if (strips.spans.empty()) return;
+  const int32_t w = m_scratch.width;
+  const int32_t h = m_scratch.height;
+  int32_t first = strips.spans.front().first;
+  int32_t last = strips.spans.front().second;
+  for (const auto& [a, b] : strips.spans) {
+    first = std::min(first, a);
+    last = std::max(last, b);
+  }
+  // While a transition runs, presenting is a plain blit of the display page, so only the
+  // strips change on the page and in the window.
+  if (rows) {
+    for (const auto& [a, b] : strips.spans) {
+      CopyScratchBlock(0, a, w, b);
+      const GameRect pageRect{m_scratch.dstX, m_scratch.dstY + a, m_scratch.dstX + w,
+                              m_scratch.dstY + b};
+      if (dc) Present(*dc, pageRect, {pageRect.left - m_scrollX, pageRect.top - m_scrollY});
+    }
+    PresentScratchRect(nullptr, 0, first, w, last);
+    return;
+  }
+  // Narrow columns: row by row, each row's pieces to the page and on to the window while they
+  // are at hand, instead of a pass over every row for every strip.
+  const plat::PaletteEntry* palette = transition_pixels::PaletteOf(GetPage(m_scratch.srcPage));
+  const bool eight = m_scratch.srcBytesPerPixel == 1;
+  const int32_t windowX = m_scratch.dstX - m_scrollX;
+  // Strips are a few pixels wide: fixed 4-byte copies, no call per strip.
+  auto copyPixels = [](uint8_t* d, const uint8_t* s, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) std::memcpy(d + 4 * k, s + 4 * k, 4);
+  };
+  for (int32_t row = 0; row < h; ++row) {
+    const uint8_t* src = m_scratch.srcPixels + static_cast<ptrdiff_t>(row) * m_scratch.srcStride;
+    uint8_t* dst = m_scratch.dstPixels + static_cast<ptrdiff_t>(row) * m_scratch.dstStride;
+    const int32_t windowY = m_scratch.dstY + row - m_scrollY;
+    uint8_t* canvasRow = dc && windowY >= 0 && windowY < dc->Height() ? dc->Row(windowY) : nullptr;
+    for (const auto& [a, b] : strips.spans) {
+      if (eight) {
+        for (int32_t col = a; col < b; ++col) transition_pixels::FromPalette(palette, src[col], dst + col * 4);
+      } else {
+        copyPixels(dst + a * 4, src + a * 4, b - a);
+      }
+      if (!canvasRow) continue;
+      const int32_t from = std::max(a, -windowX);
+      const int32_t to = std::min(b, dc->Width() - windowX);
+      if (to > from) copyPixels(canvasRow + (windowX + from) * 4, dst + from * 4, to - from);
     }
   }
-  const plat::Rect b = region.Bounds();
-  EffectPresent({b.left - m_scrollX, b.top - m_scrollY, b.right - m_scrollX, b.bottom - m_scrollY});
+  PresentScratchRect(nullptr, first, 0, last, h);
 }
 
 void CScreenManager::EffectBlinds(plat::Canvas* dc, int32_t duration, int32_t period,
@@ -79,12 +94,11 @@ void CScreenManager::EffectBlinds(plat::Canvas* dc, int32_t duration, int32_t pe
     }
     // The last frame of a period opens only what is left of it.
     const int64_t size = (g + 1) * step > period ? period - offset : step;
-    StripRegion strips{m_scratch, rows, length, {}};
+    BlindStrips strips{length, {}};
     for (int64_t m = offset; m < length; m += period) {
       strips.Add(m, m + step > length ? length - m : size);
     }
-    CopyScratchRegion(strips.region);
-    PresentScratchRegion(dc, strips.region);
+    ShowStrips(dc, strips, rows);
     WaitUntil(start + static_cast<uint32_t>((g + 1) * frameTime));
   }
   CopyScratchBlock(0, 0, m_scratch.width, m_scratch.height);
@@ -118,11 +132,10 @@ void CScreenManager::EffectBlinds2(plat::Canvas* dc, int32_t duration, int32_t p
     int64_t a = a0;
     int64_t b = b0;
     for (int64_t band = 0; band < bands; ++band) {
-      StripRegion strips{m_scratch, rows, length, {}};
+      BlindStrips strips{length, {}};
       strips.Add(a, step);
       strips.Add(b, step);
-      CopyScratchRegion(strips.region);
-      PresentScratchRegion(dc, strips.region);
+      ShowStrips(dc, strips, rows);
       a += period;
       b -= period;
       ++frame;
