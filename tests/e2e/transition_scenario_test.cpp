@@ -1,4 +1,4 @@
-// Transitions 9 to 27 run by the program from a scenario on the headless backend, judged from
+// Transitions 9 to 27 (17 with them) run by the program from a scenario on the headless backend, judged from
 // captures: at the end, and halfway through by the effect's clock (a capture due while an effect
 // runs is taken at the first frame it shows from then on). The pictures are coded: every pixel
 // tells which picture and which of its pixels it is, so a capture shows where each part came
@@ -334,6 +334,25 @@ TEST_F(TransitionScenario, SoftWipesHalfwayFillTheirBandsInTurn) {
     EXPECT_LE(open[latest], 5);
     EXPECT_TRUE(ShowsWhole(shots[1], kNew));
   }
+}
+
+TEST_F(TransitionScenario, CrossFadeHalfwayMixesBothPicturesEvenly) {
+  ASSERT_TRUE(ready_);
+  // The coded pictures differ only in red (the tag: 0x20 old, 0x10 new): halfway every pixel
+  // holds about half of each, the checkerboard's two halves at most a frame apart.
+  std::vector<e2e::Picture> shots;
+  ASSERT_TRUE(Run("Transition 19, 3, 0, 0, 800, 600, 1000, 0, 0", {kHalf, kEnd}, shots));
+  for (int y = 0; y < 600; y += 7) {
+    for (int x = 0; x < 800; x += 5) {
+      const uint8_t* c = shots[0].at(x, y);
+      const int hi = x >> 8 | (y >> 8) << 2;
+      ASSERT_GE(c[0], 0x15 + hi) << x << ", " << y;
+      ASSERT_LE(c[0], 0x1B + hi) << x << ", " << y;
+      ASSERT_EQ(c[1], y & 255);
+      ASSERT_EQ(c[2], x & 255);
+    }
+  }
+  EXPECT_TRUE(ShowsWhole(shots[1], kNew));
 }
 
 }  // namespace

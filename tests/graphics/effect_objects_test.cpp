@@ -253,6 +253,7 @@ TEST_F(EffectObjects, TheDispatcherDrivesThemForTheirDurationWithTheWindowsCompo
     EXPECT_EQ(At(799, 599), (Origin{kNew, 799, 599}));
   }
   // A click ends them at the next step.
+  host.onPresent = nullptr;
   host.skipAtPoll = host.polls + 5;
   const uint32_t start = host.time;
   sm.Transition(1, 0, 0, 800, 600, 0, 0, 100000, 0, 0, 0, 0, 23);
