@@ -34,7 +34,7 @@ void CScreenManager::Transition(int32_t srcPage, int32_t x, int32_t y, int32_t w
   m_scratch = TransitionScratch{};
   m_scratch.srcPage = page;
   m_transitionRunning = 1;
-  // Negative parameters would run the blinds and the soft wipe backwards through memory.
+  // Periods, steps and band sizes divide: 0 becomes 1, and so does a negative one.
   if (p1 <= 0) p1 = 1;
   if (p2 <= 0) p2 = 1;
   m_scratch.srcBytesPerPixel = src->Is8() ? 1 : 4;
