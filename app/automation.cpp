@@ -149,6 +149,10 @@ bool CAutomation::LoadInputFile(std::string& error) {
 
 void CAutomation::Pass(uint32_t now) {
   while (nextInput_ < inputs_.size() && inputs_[nextInput_].TimeMs <= now) Deliver(inputs_[nextInput_++]);
+  Capture(now);
+}
+
+void CAutomation::Capture(uint32_t now) {
   for (size_t i = 0; i < options_.Captures.size(); ++i) {
     if (captured_[i] || options_.Captures[i].TimeMs > now) continue;
     captured_[i] = true;

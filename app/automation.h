@@ -37,6 +37,8 @@ class CAutomation {
 
   // Called on every idle pass with the game clock's time, after the clock ticked.
   void Pass(uint32_t now);
+  // Only the captures due by now (a blocking effect has just shown a frame).
+  void Capture(uint32_t now);
   bool RunOver(uint32_t now) const { return options_.HasRunFor && now >= options_.RunForMs; }
   // The delay from `now` to the next timed input or capture; false when none is left.
   bool NextDue(uint32_t now, uint32_t& delay) const;

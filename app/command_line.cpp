@@ -23,7 +23,8 @@ const char* UsageText() {
          "                     MS click X Y | rclick X Y | move X Y |\n"
          "                     press KEY | release KEY | key KEY | wheel N | close | activate |\n"
          "                     deactivate\n"
-         "  --capture MS=FILE  write the canvas as a PNG file at time MS (repeatable)\n"
+         "  --capture MS=FILE  write the canvas as a PNG file at time MS (repeatable); during a\n"
+         "                     fade or transition, at its first frame from MS on\n"
          "\n"
          "exit status: 0 normal end, 1 the game could not start or ended on an error, 2 bad usage,\n"
          "             3 the game is already running\n";

@@ -379,6 +379,10 @@ bool CGameApp::AutomationTick() {
   return true;
 }
 
+void CGameApp::TakeDueCaptures() {
+  if (automation_) automation_->Capture(RunTime());
+}
+
 int CGameApp::ExitInstance() {
   if (automation_) {
     automation_->Finish();

@@ -69,6 +69,9 @@ class CGameApp : public plat::Application, public GameSettings {
   // when --run-for is over; true when the run is ending. Called on every pass of the loop, also
   // while the window is inactive.
   bool AutomationTick();
+  // The captures due by now, taken from inside a blocking effect (its frames are on the canvas
+  // while the loop does not run).
+  void TakeDueCaptures();
   // Milliseconds since start-up on the platform's clock (virtual on the headless backend).
   uint32_t RunTime() const;
 

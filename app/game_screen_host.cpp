@@ -20,6 +20,7 @@ void CGameScreenHost::Repaint(const GameRect* windowRect) {
 bool CGameScreenHost::WindowClosing() { return wnd_.closing != 0; }
 void CGameScreenHost::ClearFadeBusy() { wnd_.fadeBusy = 0; }
 bool CGameScreenHost::PollAdvance() { return g_inputState && g_inputState->PollAdvanceInput() != 0; }
+void CGameScreenHost::EffectFrameShown() { theApp.TakeDueCaptures(); }
 
 void CGameScreenHost::SetReady() {
   if (wnd_.Interpreter()) wnd_.Interpreter()->SetReady();

@@ -16,6 +16,7 @@ class CGameScreenHost : public ScreenHost {
   bool WindowClosing() override;
   void ClearFadeBusy() override;
   bool PollAdvance() override;
+  void EffectFrameShown() override;
   void SetReady() override;
   bool EffectsSkipped() override;
   int EffectSpeed() override;

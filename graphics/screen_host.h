@@ -35,6 +35,8 @@ class ScreenHost {
   virtual void ClearFadeBusy() {}
   // The player asks to advance (CInputState::PollAdvanceInput).
   virtual bool PollAdvance() { return false; }
+  // A frame of an effect has reached the window (the program takes the captures due by then).
+  virtual void EffectFrameShown() {}
 
   // CScriptInterpreter::SetReady of the current command.
   virtual void SetReady() {}

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_rect.h"
@@ -24,6 +25,8 @@
 #include "graphics/surface.h"
 
 class CFrameAnimPlayer;
+class CTransitionEffect;
+struct TransitionParams;
 namespace fade_blend {
 class Picture;
 }
@@ -195,6 +198,20 @@ class CScreenManager {
   void EffectWipeV(plat::Canvas* dc, uint32_t duration, int direction);
   void EffectSweepH(plat::Canvas* dc, uint32_t duration, int direction);
   void EffectSweepV(plat::Canvas* dc, uint32_t duration, int direction);
+  // 9 and 11 (sample 0: the block's index pixel, 1: its centre) and 10 and 12. The vector
+  // twins computed the same pixels, so one routine serves both.
+  void EffectMosaicIn(plat::Canvas* dc, uint32_t duration, int32_t sample);
+  void EffectMosaicOut(plat::Canvas* dc, uint32_t duration, int32_t sample);
+  // 13 and 14 (rows / columns), 15 and 16 (opening from both ends).
+  void EffectBlinds(plat::Canvas* dc, int32_t duration, int32_t period, int32_t step, bool rows);
+  void EffectBlinds2(plat::Canvas* dc, int32_t duration, int32_t period, int32_t step, bool rows);
+  // 22 to 25 (kind = number - 22) and 26, 27: effect objects over the whole display page.
+  void RunSlideEffect(plat::Canvas* dc, uint32_t duration, int32_t kind);
+  void RunWipeEffect(plat::Canvas* dc, uint32_t duration, int32_t p1, int32_t p2, int32_t p3,
+                     int32_t p4, int flag);
+  // Composes a display page rectangle at a window point (when there is a window) and shows it:
+  // one frame of an effect.
+  void PresentFrame(plat::Canvas* dc, const GameRect& pageRect, ScreenPoint point);
 
   // ---- The effect host ------------------------------------------------------------------
   // Every blocking effect reads the clock, polls skip input, presents and repaints through the
@@ -342,6 +359,20 @@ class CScreenManager {
   void PresentScratchRect(plat::Canvas* dc, int32_t left, int32_t top, int32_t right,
                           int32_t bottom);
   void CopyScratchBlock(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The strips of one frame of the blinds: lines [first, second) of the axis, inside the
+  // rectangle.
+  struct BlindStrips {
+    int32_t length = 0;  // the axis length
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    // Lines [from, from + count), cut to the axis.
+    void Add(int64_t from, int64_t count);
+  };
+  // Copies the strips from the source into the display page and shows them (only them).
+  void ShowStrips(plat::Canvas* dc, const BlindStrips& strips, bool rows);
+  void DrawMosaicLevel(int32_t block, int32_t sample);
+  // Drives an effect object from Init to its last frame, then deletes it.
+  void RunEffectObject(std::unique_ptr<CTransitionEffect> effect, const TransitionParams& params,
+                       plat::Canvas* dc);
   void RepaintScratchRect();
   void FinishScreenFade();
 
