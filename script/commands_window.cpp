@@ -18,8 +18,8 @@ namespace {
 constexpr int32_t kWindowCount = 8;
 // Ops 26, 27 and 46 reach the first five windows only.
 constexpr int32_t kScriptWindowCount = 5;
-constexpr int32_t kScreenWidth = 800;
-constexpr int32_t kScreenHeight = 600;
+constexpr int32_t kScreenWidth = CScreenManager::kScreenWidth;
+constexpr int32_t kScreenHeight = CScreenManager::kScreenHeight;
 constexpr uint8_t kChoiceControlModeMask = 3;
 constexpr size_t kLabelTextLimit = 255;
 constexpr size_t kVoiceEntryLimit = 13;
