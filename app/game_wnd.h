@@ -111,7 +111,8 @@ class CGameWnd : public plat::Window {
   void CompleteScriptCommand();
   // WM_CLOSE posted to the window: handled after the current message or idle pass.
 
-  void ResetMessageWindowPointers(int point);
+  // The message windows' pointer state starts again from this client point.
+  void ResetMessageWindowPointers(int x, int y);
   bool SetThreadPriorityLevel(int level);
   // SaveDir + "ZIR.CSA". Fails (empty result) when the path would not fit `length` - 1 bytes.
   size_t GetSaveDataPath(char* buffer, size_t length) const;

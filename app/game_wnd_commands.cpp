@@ -16,10 +16,16 @@
 #include "platform/system.h"
 #include "script/script_interpreter.h"
 
+namespace {
+// The thread-priority request (WM_USER + 5): levels 0..4.
+constexpr uint32_t kSetPriorityMessage = plat::WM_USER + 5;
+}  // namespace
+
 // ---- Commands --------------------------------------------------------------------------------
 
 intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t) {
   if (msg == menucmd::kCommandMessage) OnCommand(static_cast<uint32_t>(wParam & 0xFFFF));
+  if (msg == kSetPriorityMessage) SetThreadPriorityLevel(static_cast<int>(wParam));
   return 0;
 }
 

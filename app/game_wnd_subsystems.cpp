@@ -142,7 +142,9 @@ void CGameWnd::StopMediaForDestroy() {}
 
 void CGameWnd::DrawScreenRect(int, int, int, int, int, int) {}
 
-void CGameWnd::ResetMessageWindowPointers(int) {}
+void CGameWnd::ResetMessageWindowPointers(int x, int y) {
+  if (m_pScreenManager) m_pScreenManager->ResetMessageWindowPointers(ScreenPoint{x, y});
+}
 
 uint32_t CGameWnd::GetSlotAreaOffset(int which) const {
   if (which == 0) return 4;
