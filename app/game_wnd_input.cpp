@@ -174,7 +174,11 @@ void CGameWnd::OnBacklogKey(int vk) {
 void CGameWnd::OnLButtonDown(uint32_t flags, int x, int y) {
   clickFlag = 0;
   if (boxUp) return;
-  if (!plat::KeyHeldNow(plat::VK_LBUTTON)) return;
+  // The click a key makes acts only while the button is held as well. A press of the button
+  // itself counts even when the button is up again by now: a quick tap on a touchpad sends both
+  // before the game sees the first.
+  const bool pressed = !syntheticClick && plat::KeyDown(plat::VK_LBUTTON);
+  if (!pressed && !plat::KeyHeldNow(plat::VK_LBUTTON)) return;
   if (g_inputState) g_inputState->KeyDown(plat::VK_LBUTTON);
   if (AnyScreenOpen()) return;
   if (GetMessageWindowState() == kWindowsHidden) return;  // the release shows them again

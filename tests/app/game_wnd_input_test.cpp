@@ -111,6 +111,13 @@ TEST_F(GameWndInput, ALeftClickReachesTheWindowsAndWithThemHiddenOnlyShowsThem) 
   Button(MouseButton::Left, false, 100, 200);
   EXPECT_EQ(Acts(), (std::vector<std::string>{"OnLButtonDown 1 100 200", "OnLButtonUp 0 100 200"}));
 
+  // A tap whose release is queued before the press is handled is still a click.
+  set_->Clear();
+  plat::headless::InjectMouseButton(MouseButton::Left, true, 5, 6);
+  plat::headless::InjectMouseButton(MouseButton::Left, false, 5, 6);
+  Pump();
+  EXPECT_EQ(Acts(), (std::vector<std::string>{"OnLButtonDown 1 5 6", "OnLButtonUp 0 5 6"}));
+
   set_->Clear();
   Hidden();
   Button(MouseButton::Left, true, 100, 200);
