@@ -17,7 +17,7 @@ inline constexpr uint32_t Auto = 32803;
 inline constexpr uint32_t FullScreen = 32804;
 inline constexpr uint32_t ReadSkip = 32811;
 inline constexpr uint32_t Backlog = 32812;
-// Accepted and ignored.
-inline constexpr uint32_t kIgnored[] = {32775, 32783, 32784, 32785, 32786, 32795, 32796, 32797, 32798, 32799};
+// 32775, 32783 to 32786 and 32795 to 32799 are accepted and ignored (several accelerators send
+// them).
 
 }  // namespace menucmd

@@ -303,6 +303,16 @@ TEST_F(GameWndInput, OneMessageWindowStateForTheWindowAndTheInterpreter) {
   EXPECT_EQ(set_->Of("CloseChoice").size(), 8u);
 }
 
+TEST_F(GameWndInput, TheReturnToTheTitleClosesEveryWindowAndForgetsAClick) {
+  interp_->RegisterClick();  // no wait runs: remembered
+  wnd_->hotspotMode = 1;
+  wnd_->ReturnToTitle();
+  EXPECT_FALSE(interp_->ClickPending());
+  EXPECT_EQ(wnd_->hotspotMode, 0);
+  EXPECT_EQ(set_->Of("Close").size(), 8u);
+  EXPECT_EQ(set_->Of("CloseChoice").size(), 8u);
+}
+
 TEST_F(GameWndInput, ThePeriodicUpdateRunsTheWindowsWhileTheGameIsActive) {
   theApp.FullScreen = 0;  // so that leaving the game does not minimise the window
   wnd_->PeriodicUpdate(100);
