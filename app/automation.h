@@ -48,10 +48,15 @@ class CAutomation {
 
  private:
   void Deliver(const TimedInput& event);
+  // The release that ends a click or a key given as one event.
+  void Release(const TimedInput& event);
   bool WriteCapture(const std::string& file);
   AppOptions options_;
   std::vector<TimedInput> inputs_;
   size_t nextInput_ = 0;
+  // Clicks and keys pressed on the last pass: a player's press lasts a while, so the game sees
+  // the button or key held before it sees it released.
+  std::vector<TimedInput> pendingReleases_;
   std::vector<bool> captured_;
   bool captureFailed_ = false;
 };

@@ -78,34 +78,6 @@ bool CGameWnd::CursorOutsideClient() const {
 
 plat::Canvas* CGameWnd::Canvas() { return HasWindow() ? &GetCanvas() : nullptr; }
 
-// Until the input routing of the main window is built, its handlers only keep the input state
-// and switch the display on Alt+Enter.
-void CGameWnd::OnKeyDown(int vk, bool) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(static_cast<uint32_t>(vk));
-}
-void CGameWnd::OnKeyUp(int vk) {
-  if (g_inputState) g_inputState->KeyUp(static_cast<uint32_t>(vk));
-}
-void CGameWnd::OnSysKeyDown(int vk, bool repeat) {
-  if (vk == plat::VK_RETURN && !repeat) {
-    SetFullScreen(theApp.FullScreen ? 0 : 1, false);
-    return;
-  }
-  OnKeyDown(vk, repeat);
-}
-void CGameWnd::OnSysKeyUp(int vk) { OnKeyUp(vk); }
-void CGameWnd::OnLButtonDown(uint32_t, int, int) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_LBUTTON);
-}
-void CGameWnd::OnLButtonUp(uint32_t, int, int) {
-  if (g_inputState) g_inputState->KeyUp(plat::VK_LBUTTON);
-}
-void CGameWnd::OnRButtonDown(uint32_t, int, int) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_RBUTTON);
-}
-void CGameWnd::OnRButtonUp(uint32_t, int, int) {
-  if (g_inputState) g_inputState->KeyUp(plat::VK_RBUTTON);
-}
 bool CGameWnd::OnSetCursor() {
   if (!m_pCursorSet) return false;
   m_pCursorSet->Restore();

@@ -115,12 +115,22 @@ void CGameWnd::PeriodicUpdate(uint32_t now) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pScreenManager) m_pScreenManager->Tick(now);
   // CD-audio fades, sound-channel bookkeeping and the music-fade wait come with the sound
-  // subsystem; the system screens and message windows with the panels.
+  // subsystem; the system screens with the panels.
   if (musicFadeWait && !fadeBusy) {
     musicFadeWait = 0;
     menuAllowed = savedMenuAllowed;
     CompleteScriptCommand();
   }
+  if (active_ && m_pScreenManager) m_pScreenManager->UpdateMessageWindows();
+}
+
+// After a voice or a waited sound stopped: the click cursor while a message waits for a click.
+void CGameWnd::RefreshWaitCursor() {
+  if (!m_pCursorSet) return;
+  if (m_pScreenManager && m_pScreenManager->IsMessageWaitingForClick())
+    m_pCursorSet->SetOverride(0);
+  else
+    m_pCursorSet->ClearOverride();
 }
 
 void CGameWnd::ClickAdvance() {
@@ -133,11 +143,9 @@ void CGameWnd::StopMediaForDestroy() {}
 
 void CGameWnd::DrawScreenRect(int, int, int, int, int, int) {}
 
-void CGameWnd::SetMessageWindowState(int) {}
-
-int CGameWnd::GetMessageWindowState() const { return 0; }
-
-void CGameWnd::ResetMessageWindowPointers(int) {}
+void CGameWnd::ResetMessageWindowPointers(int x, int y) {
+  if (m_pScreenManager) m_pScreenManager->ResetMessageWindowPointers(ScreenPoint{x, y});
+}
 
 uint32_t CGameWnd::GetSlotAreaOffset(int which) const {
   if (which == 0) return 4;

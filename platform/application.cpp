@@ -76,6 +76,7 @@ void Dispatch(const detail::PlatEvent& e) {
     case T::ButtonUp:
       if (e.button == 0) w->OnLButtonUp(flags, e.x, e.y);
       else if (e.button == 1) w->OnRButtonUp(flags, e.x, e.y);
+      else w->OnMButtonUp(flags, e.x, e.y);
       break;
     case T::Wheel:
       w->OnMouseWheel(flags, e.delta, e.x, e.y);

@@ -1,8 +1,11 @@
 #pragma once
-// A window set that records the name of every operation called on it and answers from its
-// fields; for tests of the screen manager's forwarders, the commands and the input routing.
+// A window set that records every operation called on it and answers from its fields; for tests
+// of the screen manager's forwarders, the commands and the input routing. `calls` holds the
+// operation names; `log` the same with their arguments ("SlideHide 3 1"; texts in quotes,
+// programs as their length).
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,159 +14,194 @@
 class FakeMessageWindowSet : public CMessageWindowSetBase {
  public:
   std::vector<std::string> calls;
+  std::vector<std::string> log;
   bool createOk = true;
   bool ok = false;
+  bool waiting = false;
+  bool sliding = false;
+  bool backlogAvailable = false;
   int32_t shownTextLength = 0;
   std::array<uint8_t, 8> visibility{};
   std::string lastString;
+  std::vector<uint8_t> lastProgram;  // the bytes of the last StartText, StartRows or SetRowProgram
+  std::array<std::string, 6> lastNames;
 
   static bool ValidWindow(int32_t w) { return w >= 0 && w < 8; }
 
+  void Clear() {
+    calls.clear();
+    log.clear();
+  }
+  // The log entries of one operation, in order.
+  std::vector<std::string> Of(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const std::string& entry : log)
+      if (entry == name || entry.rfind(name + " ", 0) == 0) out.push_back(entry);
+    return out;
+  }
+
+ private:
+  void Record(const char* name, std::initializer_list<std::string> args = {}) {
+    calls.push_back(name);
+    std::string entry = name;
+    for (const std::string& a : args) entry += " " + a;
+    log.push_back(entry);
+  }
+  static std::string N(long long v) { return std::to_string(v); }
+  static std::string Q(const std::string& text) { return "\"" + text + "\""; }
+  void Keep(const uint8_t* bytes, size_t length) { lastProgram.assign(bytes, bytes + length); }
+
+ public:
+
   bool CreateWindows() override {
-    calls.push_back("CreateWindows");
+    Record("CreateWindows");
     return createOk;
   }
   void Compose(CSurface& target, SurfacePoint point, const GameRect& clip) override {
-    calls.push_back("Compose");
+    Record("Compose");
   }
   void OnLButtonDown(uint32_t keyFlags, SurfacePoint point) override {
-    calls.push_back("OnLButtonDown");
+    Record("OnLButtonDown", {N(keyFlags), N(point.x), N(point.y)});
   }
   void OnLButtonUp(uint32_t keyFlags, SurfacePoint point) override {
-    calls.push_back("OnLButtonUp");
+    Record("OnLButtonUp", {N(keyFlags), N(point.x), N(point.y)});
   }
   void OnMouseMove(uint32_t keyFlags, SurfacePoint point) override {
-    calls.push_back("OnMouseMove");
+    Record("OnMouseMove", {N(keyFlags), N(point.x), N(point.y)});
   }
   void UpdateAll() override {
-    calls.push_back("UpdateAll");
+    Record("UpdateAll");
   }
   void StopAllWaiting() override {
-    calls.push_back("StopAllWaiting");
+    Record("StopAllWaiting");
   }
   bool IsAnyWaitingForClick() override {
-    calls.push_back("IsAnyWaitingForClick");
-    return ok;
+    Record("IsAnyWaitingForClick");
+    return waiting;
   }
   bool IsAnySliding() override {
-    calls.push_back("IsAnySliding");
-    return ok;
+    Record("IsAnySliding");
+    return sliding;
   }
   void ResetPointers(SurfacePoint point) override {
-    calls.push_back("ResetPointers");
+    Record("ResetPointers", {N(point.x), N(point.y)});
   }
   void SlideHide(int32_t window, int32_t hide) override {
-    calls.push_back("SlideHide");
+    Record("SlideHide", {N(window), N(hide)});
   }
   uint8_t GetVisibility(int32_t window) override {
-    calls.push_back("GetVisibility");
+    Record("GetVisibility", {N(window)});
     return visibility[ValidWindow(window) ? window : 0];
   }
   void Move(int32_t window, int32_t x, int32_t y) override {
-    calls.push_back("Move");
+    Record("Move", {N(window), N(x), N(y)});
   }
   bool LoadWindow(int32_t window, const std::array<std::string, 6>& names) override {
-    calls.push_back("LoadWindow");
+    Record("LoadWindow", {N(window), Q(names[0]), Q(names[1]), Q(names[2]), Q(names[3]), Q(names[4]), Q(names[5])});
+    lastNames = names;
     return ok;
   }
   void SetString(int32_t window, int32_t slot, const char* text) override {
-    calls.push_back("SetString");
+    Record("SetString", {N(window), N(slot), Q(text)});
     lastString = text;
   }
   void SetTypingDelay(int32_t window, int32_t delay) override {
-    calls.push_back("SetTypingDelay");
+    Record("SetTypingDelay", {N(window), N(delay)});
   }
   void SetFontSize(int32_t window, int32_t size) override {
-    calls.push_back("SetFontSize");
+    Record("SetFontSize", {N(window), N(size)});
   }
   void SetFontStyle(int32_t window, uint8_t bits) override {
-    calls.push_back("SetFontStyle");
+    Record("SetFontStyle", {N(window), N(bits)});
   }
   void SetFontFlag(int32_t window, int32_t which, int32_t value, int32_t recreate) override {
-    calls.push_back("SetFontFlag");
+    Record("SetFontFlag", {N(window), N(which), N(value), N(recreate)});
   }
   void SetColour(int32_t window, int32_t which, uint32_t colour) override {
-    calls.push_back("SetColour");
+    Record("SetColour", {N(window), N(which), N(colour)});
   }
   void SetChoiceColours(int32_t window, const std::array<uint32_t, 6>& colours) override {
-    calls.push_back("SetChoiceColours");
+    Record("SetChoiceColours", {N(window), N(colours[0]), N(colours[1]), N(colours[2]), N(colours[3]), N(colours[4]), N(colours[5])});
   }
   void OpenText(int32_t window) override {
-    calls.push_back("OpenText");
+    Record("OpenText", {N(window)});
   }
   void OpenChoice(int32_t window, int32_t count, uint8_t flags) override {
-    calls.push_back("OpenChoice");
+    Record("OpenChoice", {N(window), N(count), N(flags)});
   }
   void Close(int32_t window) override {
-    calls.push_back("Close");
+    Record("Close", {N(window)});
   }
   void CloseChoice(int32_t window) override {
-    calls.push_back("CloseChoice");
+    Record("CloseChoice", {N(window)});
   }
   void StartText(int32_t window, const uint8_t* bytes, size_t length) override {
-    calls.push_back("StartText");
+    Record("StartText", {N(window), N(static_cast<long long>(length))});
+    Keep(bytes, length);
   }
   void AddChoice(int32_t window, int32_t index, const std::string& text, int32_t x, int32_t y, int32_t width, int32_t height) override {
-    calls.push_back("AddChoice");
+    Record("AddChoice", {N(window), N(index), Q(text), N(x), N(y), N(width), N(height)});
   }
   void ClearChoices(int32_t window) override {
-    calls.push_back("ClearChoices");
+    Record("ClearChoices", {N(window)});
   }
   void ShuffleChoices(int32_t window) override {
-    calls.push_back("ShuffleChoices");
+    Record("ShuffleChoices", {N(window)});
   }
   void AddLabelArea(int32_t window, const std::string& text, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colourA, uint32_t colourB) override {
-    calls.push_back("AddLabelArea");
+    Record("AddLabelArea", {N(window), Q(text), N(x), N(y), N(width), N(height), N(colourA), N(colourB)});
   }
   void ChoiceControl(int32_t window, int32_t variable, int32_t mode) override {
-    calls.push_back("ChoiceControl");
+    Record("ChoiceControl", {N(window), N(variable), N(mode)});
   }
   void SetTextRect(int32_t window, int32_t left, int32_t top, int32_t right, int32_t bottom) override {
-    calls.push_back("SetTextRect");
+    Record("SetTextRect", {N(window), N(left), N(top), N(right), N(bottom)});
   }
   void SetFacePosition(int32_t window, int32_t x, int32_t y) override {
-    calls.push_back("SetFacePosition");
+    Record("SetFacePosition", {N(window), N(x), N(y)});
   }
   void SetRowProgram(int32_t window, const uint8_t* bytes, size_t length, int32_t row) override {
-    calls.push_back("SetRowProgram");
+    Record("SetRowProgram", {N(window), N(static_cast<long long>(length)), N(row)});
+    Keep(bytes, length);
   }
   void StartRows(int32_t window, const uint8_t* bytes, size_t length) override {
-    calls.push_back("StartRows");
+    Record("StartRows", {N(window), N(static_cast<long long>(length))});
+    Keep(bytes, length);
   }
   void SlideIn(int32_t window, int32_t time) override {
-    calls.push_back("SlideIn");
+    Record("SlideIn", {N(window), N(time)});
   }
   void SlideOut(int32_t window, int32_t time) override {
-    calls.push_back("SlideOut");
+    Record("SlideOut", {N(window), N(time)});
   }
   CSurface* GetWindowPicture(int32_t window) override {
-    calls.push_back("GetWindowPicture");
+    Record("GetWindowPicture", {N(window)});
     return nullptr;
   }
   void OnChoiceKeyDown(int32_t vk) override {
-    calls.push_back("OnChoiceKeyDown");
+    Record("OnChoiceKeyDown", {N(vk)});
   }
   void OnChoiceKeyUp(int32_t vk) override {
-    calls.push_back("OnChoiceKeyUp");
+    Record("OnChoiceKeyUp", {N(vk)});
   }
   int32_t GetShownTextLength() override {
-    calls.push_back("GetShownTextLength");
+    Record("GetShownTextLength");
     return shownTextLength;
   }
   void SetShownTextLength(int32_t value) override {
-    calls.push_back("SetShownTextLength");
+    Record("SetShownTextLength", {N(value)});
   }
   void AddVoiceListEntry(int32_t list, const std::string& name) override {
-    calls.push_back("AddVoiceListEntry");
+    Record("AddVoiceListEntry", {N(list), Q(name)});
   }
   void SetSpeaker(int32_t value) override {
-    calls.push_back("SetSpeaker");
+    Record("SetSpeaker", {N(value)});
   }
   bool IsBacklogAvailable() override {
-    calls.push_back("IsBacklogAvailable");
-    return ok;
+    Record("IsBacklogAvailable");
+    return backlogAvailable;
   }
   void ClearBacklog() override {
-    calls.push_back("ClearBacklog");
+    Record("ClearBacklog");
   }
 };
