@@ -330,11 +330,29 @@ bool CGameApp::InitInstance() {
 bool CGameApp::OnIdle(long count) {
   plat::Application::OnIdle(count);
   if (g_quitRequested || !g_mainWnd || !g_mainWnd->IsActive()) return false;
-  OnIdleBody();
-  return !g_quitRequested;
+  const bool stepped = OnIdleBody();
+  if (g_quitRequested || !g_mainWnd) return false;
+  SleepIfIdle(stepped);
+  return true;
 }
 
-void CGameApp::OnIdleBody() {
+// The loop the game was made for runs passes back to back; one that found nothing to do would
+// find nothing again until an event or the next deadline, so the loop sleeps until then.
+void CGameApp::SleepIfIdle(bool stepped) {
+  const uint32_t now = g_gameClock.now;
+  IdleDeadline due(now);
+  if (stepped) due.Now();
+  const bool buttonHeld = g_inputState && (g_inputState->IsDown(plat::VK_LBUTTON) || g_inputState->IsDown(plat::VK_RBUTTON));
+  Pacing.AddIdleDeadlines(due, g_mainWnd->FrameAnimationRunning(), buttonHeld);
+  g_mainWnd->AddIdleDeadlines(due);
+  uint32_t delay = 0;
+  if (automation_ && automation_->NextDue(g_gameClock.SourceTimeAt(now) - runStart_, delay)) due.In(delay);
+  if (due.Immediate()) return;
+  if (due.Any()) SleepUntil(g_gameClock.SourceTimeAt(now + due.MsLeft()));
+  else SleepUntilEvent();
+}
+
+bool CGameApp::OnIdleBody() {
   CScriptInterpreter* interp = g_mainWnd->Interpreter();
   if (!plat::KeyDown(plat::VK_CONTROL)) LinkClearCtrlHeld(interp);
   if (!plat::KeyDown(plat::VK_SHIFT)) LinkSetShiftHeld(interp, 0);
@@ -342,7 +360,7 @@ void CGameApp::OnIdleBody() {
   g_gameClock.Tick();
   const uint32_t now = g_gameClock.now;
 
-  if (AutomationTick()) return;
+  if (AutomationTick()) return false;
   CGameWnd* wnd = g_mainWnd;
   static const IdlePacing::Hooks hooks{
       [](uint32_t t) { g_mainWnd->PacedStep(0, t); },
@@ -352,17 +370,14 @@ void CGameApp::OnIdleBody() {
   Pacing.Pass(now, wnd->FrameAnimationRunning(), hooks);
   wnd->StepScreenFade();
 
-  if (wnd->IsWindowVisible() && !wnd->IsMinimized()) {
-    if (LinkTickWait(interp, now)) {
-      if (!LinkStep(interp)) {
-        // The interpreter has reported the error; no further step runs.
-        g_quitRequested = true;
-        ExitStatus = 1;
-        wnd->DestroyWindow();
-        return;
-      }
-    }
+  if (!wnd->IsWindowVisible() || wnd->IsMinimized() || !LinkTickWait(interp, now)) return false;
+  if (!LinkStep(interp)) {
+    // The interpreter has reported the error; no further step runs.
+    g_quitRequested = true;
+    ExitStatus = 1;
+    wnd->DestroyWindow();
   }
+  return true;
 }
 
 uint32_t CGameApp::RunTime() const { return plat::TimeMs() - runStart_; }

@@ -74,7 +74,9 @@ class CGameApp : public plat::Application, public GameSettings {
 
  private:
   static void InitFontRecord(FontRecord& record, const char* face, int32_t charSet);
-  void OnIdleBody();
+  // One pass; true when it ran a script step.
+  bool OnIdleBody();
+  void SleepIfIdle(bool stepped);
   std::unique_ptr<plat::InstanceLock> instanceLock_;  // g_instanceMutex
   std::unique_ptr<CAutomation> automation_;
   uint32_t runStart_ = 0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/game_rect.h"
+#include "core/idle_deadline.h"
 #include "core/message_box.h"
 #include "platform/window.h"
 
@@ -90,6 +91,8 @@ class CGameWnd : public plat::Window {
   // The screen fade that the script's fade command runs beside the music fade: one step per pass.
   void StepScreenFade();
   void ClickAdvance();
+  // When the next pass of the main loop has work from the subsystems (app/game_wnd_idle.cpp).
+  void AddIdleDeadlines(IdleDeadline& due) const;
 
   // The program's message box, titled with the game title; the game's own input is suspended
   // while it is up. Text is UTF-8. Returns msgbox::Result*.

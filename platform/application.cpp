@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <algorithm>
+
 #include "platform/backend_impl.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -141,6 +143,13 @@ Application::~Application() {
 
 Application* Application::Current() { return g_current; }
 
+void Application::SleepUntil(uint32_t timeMs) {
+  sleep_ = Sleep::Until;
+  sleepUntil_ = timeMs;
+}
+
+void Application::SleepUntilEvent() { sleep_ = Sleep::Event; }
+
 void Application::Quit(int exitCode) {
   quit_ = true;
   exitCode_ = exitCode;
@@ -149,6 +158,7 @@ void Application::Quit(int exitCode) {
 
 bool Application::Start() {
   quit_ = false;
+  sleep_ = Sleep::None;
   idle_ = true;
   idleCount_ = 0;
   return InitInstance();
@@ -171,6 +181,7 @@ bool Application::Step() {
   detail::TickCursorAnimation();
   const uint32_t toNextTimer = detail::QueueDueTimers();
   if (b.HasQueued()) {
+    sleep_ = Sleep::None;
     // Every waiting event, and those their handlers post, before the next idle pass; bounded so
     // a handler that keeps posting cannot starve the loop.
     detail::PlatEvent e;
@@ -188,6 +199,19 @@ bool Application::Step() {
     return !quit_;
   }
   if (!WouldBlock()) {
+    if (sleep_ != Sleep::None) {
+      uint32_t timeout = std::min(toNextTimer, detail::NextCursorFrameIn());
+      if (sleep_ == Sleep::Until) {
+        const int32_t left = static_cast<int32_t>(sleepUntil_ - b.TimeMs());
+        timeout = std::min(timeout, left > 0 ? static_cast<uint32_t>(left) : 0u);
+      }
+      sleep_ = Sleep::None;
+      if (timeout > 0) {
+        b.EndPass();
+        if (!b.Wait(timeout)) stalled_ = true;
+        return !quit_;
+      }
+    }
     ++idlePasses_;
     if (!OnIdle(idleCount_++)) {
       idle_ = false;

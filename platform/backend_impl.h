@@ -175,5 +175,7 @@ uint32_t QueueDueTimers();
 
 // Steps an animated cursor's frames (called once per loop pass).
 void TickCursorAnimation();
+// Milliseconds until the shown cursor's next frame is due (kNoTimeout when it has none).
+uint32_t NextCursorFrameIn();
 
 }  // namespace plat::detail

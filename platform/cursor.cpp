@@ -118,5 +118,13 @@ void TickCursorAnimation() {
   }
 }
 
+uint32_t NextCursorFrameIn() {
+  auto& s = State();
+  if (!s.current || s.current->Frames().size() < 2) return BackendImpl::kNoTimeout;
+  const uint32_t elapsed = TimeMs() - s.frameStart;
+  const uint32_t frame = s.current->FrameTimes()[s.frame];
+  return elapsed >= frame ? 0 : frame - elapsed;
+}
+
 }  // namespace detail
 }  // namespace plat
