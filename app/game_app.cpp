@@ -32,6 +32,7 @@ constexpr const char* kRegistryBrokenTitle = "停止";
 constexpr const char* kTooFewColours =
     "当前环境的颜色数太少，无法运行应用程序。\n请在 High Color 或以上模式下运行。";
 constexpr const char* kTooFewColoursTitle = "警告";
+constexpr const char* kNoGameFolder = "无法打开游戏文件夹 %s。";
 // Folder values are at most 256 bytes with their terminator in the stored format.
 constexpr size_t kFolderValueBytes = 255;
 }  // namespace
@@ -219,7 +220,12 @@ void CGameApp::WriteConfiguration() {
   uint8_t pos[kWndPosBytes];
   uint8_t setup[kUserSetupBytes];
   MakeWndPos(*this, pos);
-  MakeUserSetup(*this, setup);
+  // A mode chosen on the command line is not the player's setting, unless the player switched
+  // during the run (Alt+Enter, the settings screen).
+  GameSettings stored = *this;
+  if (Options.DisplayChoice != AppOptions::Display::Default && FullScreen == fullScreenAtStart_)
+    stored.FullScreen = fullScreenKept_;
+  MakeUserSetup(stored, setup);
   registry.WriteBinary(RegistryKeyPath, "WndPos", pos, sizeof pos);
   registry.WriteBinary(RegistryKeyPath, "UserSetup", setup, sizeof setup);
 }
@@ -268,10 +274,17 @@ bool CGameApp::FindDisplayMode(int bitsPerPixel) {
 
 bool CGameApp::CheckDisplay() {
   const bool held = plat::KeyHeldNow(plat::VK_F8) || plat::KeyHeldNow('W');
-  if (!DecideDisplay(GetDesktopDisplay(), held, Options.DisplayChoice, *this)) {
+  const DesktopDisplay desktop = GetDesktopDisplay();
+  // --window and --fullscreen choose the mode of this run only: what the player keeps is the
+  // mode the same start would have had without them.
+  GameSettings withoutOption = *this;
+  DecideDisplay(desktop, held, AppOptions::Display::Default, withoutOption);
+  if (!DecideDisplay(desktop, held, Options.DisplayChoice, *this)) {
     ShowPlatformMessageBox(kTooFewColours, kTooFewColoursTitle, msgbox::IconWarning);
     return false;
   }
+  fullScreenKept_ = withoutOption.FullScreen;
+  fullScreenAtStart_ = FullScreen;
   return true;
 }
 
@@ -288,8 +301,12 @@ bool CGameApp::InitInstance() {
 
   CdDriveIndex = -1;
   if (chdir(Options.GameFolder.c_str()) != 0) {
-    std::fprintf(stderr, "quorvane: cannot enter the game folder %s: %s\n", Options.GameFolder.c_str(),
-                 std::strerror(errno));
+    // Whatever ends start-up once there is a display is told in a box, not only on a terminal
+    // the player may never see.
+    const int error = errno;
+    char text[1024];
+    std::snprintf(text, sizeof text, kNoGameFolder, Options.GameFolder.c_str());
+    ShowPlatformMessageBox(std::string(text) + "\n(" + std::strerror(error) + ")", "停止", msgbox::IconStop);
     return false;
   }
   ProgramFolder = GetProgramFolder();

@@ -211,6 +211,7 @@ class CGameWnd : public plat::Window {
   uint8_t minimisedToZero_ = 0;
   uint8_t sizedOnce_ = 0;
   uint8_t mediaActive_ = 0;
+  uint8_t quitQuestionUp_ = 0;  // the confirmation screen's stand-in is open
 };
 
 extern CGameWnd* g_mainWnd;

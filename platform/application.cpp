@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/backend_impl.h"
 #include "platform/headless_backend.h"
@@ -93,17 +94,18 @@ void Dispatch(const detail::PlatEvent& e) {
     case T::Char:
       w->OnChar(e.codepoint);
       break;
-    case T::Activate:
-      if (w->IsActive() == e.active) break;  // only changes are reported
+    case T::Activate: {
+      using F = detail::PlatEvent::Focus;
+      // Only changes are reported.
+      const bool programChange = w->IsActive() != e.active;
+      const bool windowChange = e.windowFocus == F::WithProgram ? programChange : e.windowFocus != F::Unchanged;
+      const bool windowActive = e.windowFocus == F::WithProgram ? e.active : e.windowFocus == F::Gained;
       w->SetActiveState(e.active);
-      if (e.active) {
-        w->OnActivateApp(true);
-        w->OnActivate(WA_ACTIVE, w->IsMinimized());
-      } else {
-        w->OnActivate(WA_INACTIVE, w->IsMinimized());
-        w->OnActivateApp(false);
-      }
+      if (e.active && programChange) w->OnActivateApp(true);
+      if (windowChange) w->OnActivate(windowActive ? WA_ACTIVE : WA_INACTIVE, w->IsMinimized());
+      if (!e.active && programChange) w->OnActivateApp(false);
       break;
+    }
     case T::Minimize:
       w->SetMinimizedState(true);
       w->OnSize(SIZE_MINIMIZED, 0, 0);
@@ -132,6 +134,21 @@ void Dispatch(const detail::PlatEvent& e) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void DispatchWhileModal() {
+  auto& b = Backend();
+  std::deque<PlatEvent> later;
+  PlatEvent e;
+  while (b.Pop(e)) {
+    if (e.type == PlatEvent::Type::Activate || e.type == PlatEvent::Type::Close) Dispatch(e);
+    else later.push_back(e);
+  }
+  b.PushFront(later);
+}
+
+}  // namespace detail
 
 Application::Application() { g_current = this; }
 

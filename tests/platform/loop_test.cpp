@@ -271,6 +271,31 @@ TEST_F(Loop, MessageBoxesAreAnsweredAndRecorded) {
   EXPECT_EQ(boxes[2].answer, plat::MessageBoxResult::No);
 }
 
+// A box is modal: the activation changes (and close requests) that come while it is up reach its
+// owner at once, as the platform's modal loop handed them on; input and other messages wait for
+// the loop.
+TEST_F(Loop, WhileABoxIsUpItsOwnerGetsActivationAtOnce) {
+  TestApp app;
+  app.idleTrueUntil = 1000;
+  StartActive(app);
+  app.window.log.clear();
+  plat::headless::InjectKey(plat::VK_SPACE, true);  // waiting before the box: it waits on
+  plat::headless::Options().whileMessageBoxUp = [&](const std::string&) {
+    app.window.log.push_back("box up");
+    plat::headless::InjectActivation(false);
+    plat::headless::InjectMouseButton(plat::headless::MouseButton::Left, true, 1, 1);
+    app.window.PostMessage(plat::WM_USER + 3, 0, 0);
+    plat::headless::InjectActivation(true);
+  };
+  plat::ShowMessageBox(&app.window, "?", "t", plat::MessageBoxButtons::YesNo, plat::MessageBoxIcon::Question);
+  plat::headless::Options().whileMessageBoxUp = nullptr;
+  app.window.log.push_back("box answered");
+  app.Step();
+  const std::vector<std::string> want = {"box up", "act0", "app-", "app+", "act1", "box answered",
+                                         "kd32", "ld 1,1 L", "msg3:0:0"};
+  EXPECT_EQ(app.window.log, want);
+}
+
 // SDL's dummy driver shows nothing and delivers no input: a box there answers at once.
 TEST(SdlWithoutAScreen, MessageBoxAnswersWithoutWaiting) {
   const pid_t child = fork();
