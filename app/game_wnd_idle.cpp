@@ -9,6 +9,8 @@
 
 void CGameWnd::AddIdleDeadlines(IdleDeadline& due) const {
   if (m_pScreenManager) m_pScreenManager->AddIdleDeadlines(due);
+  // The screen fade beside the music fade has ended: the periodic update completes the command.
+  if (musicFadeWait && !fadeBusy) due.Now();
   // The script steps only while the window can be seen.
   if (m_pScriptInterpreter && IsWindowVisible() && !IsMinimized()) m_pScriptInterpreter->AddIdleDeadlines(due);
 }
