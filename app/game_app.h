@@ -77,9 +77,13 @@ class CGameApp : public plat::Application, public GameSettings {
 
  private:
   static void InitFontRecord(FontRecord& record, const char* face, int32_t charSet);
-  void OnIdleBody();
+  // One pass; true when it ran a script step.
+  bool OnIdleBody();
+  void SleepIfIdle(bool stepped);
   std::unique_ptr<plat::InstanceLock> instanceLock_;  // g_instanceMutex
   std::unique_ptr<CAutomation> automation_;
+  uint8_t fullScreenKept_ = 0;     // the mode without --window / --fullscreen
+  uint8_t fullScreenAtStart_ = 0;  // the mode this run started in
   uint32_t runStart_ = 0;
 };
 

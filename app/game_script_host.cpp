@@ -118,8 +118,14 @@ bool CGameScriptHost::RunProgram(const std::string& path, const std::string& com
     wnd_.Hide();
   }
   plat::Application* app = plat::Application::Current();
+  // A close the player confirms meanwhile ends the game; the program goes on by itself.
   const bool started = plat::RunProgramAndWait(
-      *program, SplitCommandLine(commandLine), [app] { if (app) app->DispatchPending(); }, exitCode);
+      *program, SplitCommandLine(commandLine),
+      [this, app] {
+        if (app) app->DispatchPending();
+        return wnd_.HasWindow() && !wnd_.closing;
+      },
+      exitCode);
   if (fullScreen) wnd_.boxUp = boxUp;
   if (wnd_.HasWindow()) {
     wnd_.Show();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/game_rect.h"
+#include "core/idle_deadline.h"
 #include "core/message_box.h"
 #include "platform/window.h"
 
@@ -94,6 +95,8 @@ class CGameWnd : public plat::Window {
   void ClickAdvance();
   // The cursor a click wait shows, after a sound the script waited for has stopped.
   void RefreshWaitCursor();
+  // When the next pass of the main loop has work from the subsystems (app/game_wnd_idle.cpp).
+  void AddIdleDeadlines(IdleDeadline& due) const;
 
   // The program's message box, titled with the game title; the game's own input is suspended
   // while it is up. Text is UTF-8. Returns msgbox::Result*.
@@ -276,6 +279,7 @@ class CGameWnd : public plat::Window {
   uint8_t minimisedToZero_ = 0;
   uint8_t sizedOnce_ = 0;
   uint8_t mediaActive_ = 0;
+  uint8_t quitQuestionUp_ = 0;  // the confirmation screen's stand-in is open
 };
 
 extern CGameWnd* g_mainWnd;

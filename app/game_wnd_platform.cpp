@@ -9,12 +9,14 @@
 
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/cursor.h"
 #include "platform/files.h"
 #include "platform/input.h"
 
 namespace {
 constexpr uintptr_t kAutomationTimer = 0x7A01;
+constexpr const char* kNoWindow = "无法创建游戏窗口。";
 // An icon file of a few 32 x 32 images is a few kilobytes; anything near this is not one.
 constexpr size_t kMaxIconFileBytes = 1u << 20;
 }  // namespace
@@ -29,7 +31,12 @@ bool CGameWnd::ApplyIconFile() {
 
 int CGameWnd::CreateMainWindow() {
   const bool full = theApp.FullScreen != 0;
-  if (!Create(theApp.Title, full ? 0 : theApp.WindowLeft, full ? 0 : theApp.WindowTop, full)) return 0;
+  if (!Create(theApp.Title, full ? 0 : theApp.WindowLeft, full ? 0 : theApp.WindowTop, full)) {
+    // A failed step of OnCreate has told the player; a window that could not be made at all
+    // has not.
+    if (!created) ShowPlatformMessageBox(kNoWindow, plat::Cp932ToUtf8Lossy(theApp.Title), msgbox::IconStop);
+    return 0;
+  }
   ApplyIconFile();
   if (full) ChangeDisplayMode(true, true);
   Show();

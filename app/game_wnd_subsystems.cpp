@@ -25,6 +25,11 @@
 #include "script/script_interpreter.h"
 
 namespace {
+// What ends start-up is told in a box; the failing step's own box where it has one.
+constexpr const char* kNoScreenPages = "无法创建画面。";
+constexpr const char* kSaveFolderTooLong = "存档文件夹的路径太长：";
+constexpr const char* kNoInterpreter = "无法启动剧本。";
+
 template <typename T>
 void DeleteAndNull(T*& p) {
   delete p;
@@ -50,7 +55,7 @@ int CGameWnd::OnCreate() {
   m_pScreenHost = new CGameScreenHost(*this);
   m_pScreenManager->SetHost(m_pScreenHost);
   if (!m_pScreenManager->CreateSurfaces()) {
-    std::fprintf(stderr, "quorvane: cannot create the screen pages\n");
+    ShowMessageBox(kNoScreenPages, msgbox::IconStop);
     return -1;
   }
 
@@ -163,7 +168,7 @@ bool CGameWnd::OpenSaveFile() {
   const std::string path = GetSaveDataPath();
   if (path.empty()) {
     // A cut path would open another file and the player's saves would seem lost.
-    std::fprintf(stderr, "quorvane: the save folder %s is too long\n", theApp.SaveDir.c_str());
+    ShowMessageBox(kSaveFolderTooLong + plat::Cp932ToUtf8Lossy(theApp.SaveDir), msgbox::IconStop);
     return false;
   }
   m_pSaveFile = new CSaveFile();
@@ -185,7 +190,7 @@ bool CGameWnd::CreateInterpreter() {
   m_pScriptHost = new CGameScriptHost(*this);
   m_pScriptInterpreter = new CScriptInterpreter(m_pScriptHost, m_pSaveFile);
   if (!m_pScriptInterpreter->IsValid()) {
-    std::fprintf(stderr, "quorvane: the scenario interpreter could not start\n");
+    ShowMessageBox(kNoInterpreter, msgbox::IconStop);
     return false;
   }
   return true;

@@ -171,6 +171,10 @@ void CScreenManager::Tick(uint32_t time) {
   if (m_screenFade) StepScreenFade();
 }
 
+void CScreenManager::AddIdleDeadlines(IdleDeadline& due) const {
+  if (m_screenFade) due.Now();
+}
+
 // ---- Page operations ----------------------------------------------------------------------
 
 int CScreenManager::CreatePage(int32_t page, int32_t width, int32_t height) {

@@ -21,6 +21,7 @@
 
 #include "core/game_rect.h"
 #include "graphics/message_window_set_base.h"
+#include "core/idle_deadline.h"
 #include "graphics/screen_host.h"
 #include "graphics/surface.h"
 
@@ -113,6 +114,9 @@ class CScreenManager {
   // update). Both do nothing until those effects exist.
   bool StepAnimation(uint32_t time);
   void Tick(uint32_t time);
+  // When the step or the tick next has work (see core/idle_deadline.h): the running screen
+  // fade at once; the animation, scroll view and shake add theirs as they come.
+  void AddIdleDeadlines(IdleDeadline& due) const;
 
   // ---- Page operations --------------------------------------------------------------------
   int CreatePage(int32_t page, int32_t width, int32_t height);

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/idle_deadline.h"
 #include "save/save_file.h"
 #include "script/script_host.h"
 
@@ -185,6 +186,9 @@ class CScriptInterpreter {
   int CmdWaitTimer();
   int CmdGetTimer();
   int SetWaitCursors();
+  // When TickWait would next let a step run, or change the wait, without new input (see
+  // core/idle_deadline.h); nothing while the script waits for a click or a completion.
+  void AddIdleDeadlines(IdleDeadline& due) const;
 
   // ---- Save data (save_slots.cpp) ----
   bool SaveSlot(int slot, int32_t page);
