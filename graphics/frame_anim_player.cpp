@@ -54,6 +54,8 @@ bool CFrameAnimPlayer::Load(const std::string& name) {
 }
 
 void CFrameAnimPlayer::Unload() {
+  // A frame on show would otherwise stay on the screen until something else repaints it.
+  const bool shown = IsRunning();
   m_fileBuffer.reset();
   m_fileSize = 0;
   m_data = nullptr;
@@ -66,6 +68,7 @@ void CFrameAnimPlayer::Unload() {
   m_current = nullptr;
   m_posX = m_posY = 0;
   m_frontPage = 0;
+  if (shown) m_screen.Env().Repaint(&ScreenRect);
 }
 
 bool CFrameAnimPlayer::LoadFile(const std::string& name) {

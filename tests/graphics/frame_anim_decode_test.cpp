@@ -169,3 +169,150 @@ TEST(FrameDecode, DeltaCountsPastTheFrameAreCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rules written out pixel by pixel, for comparing with the decoders on streams of every shape.
+struct Reference {
+  const uint8_t* p;
+  const uint8_t* end;
+  uint64_t owed = 0;
+  uint32_t run = 0, prev = 0;
+  bool hasPrev = false;
+  bool Count(const uint8_t*& q, const uint8_t* e, uint32_t& out) {
+    if (q == e) return false;
+    uint32_t c = *q++;
+    if (c >= 0x80) {
+      if (q == e) return false;
+      c = ((c & 0x7f) << 8) | *q++;
+      if (c == 0x7fff) {
+        if (e - q < 4) return false;
+        c = q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<uint32_t>(q[3]) << 24);
+        q += 4;
+      }
+    }
+    out = c;
+    return true;
+  }
+  // One pixel, or false when the stream has ended.
+  bool Next(uint32_t& out) {
+    if (owed) {
+      --owed;
+      out = run;
+      return true;
+    }
+    if (end - p < 3) return false;
+    const uint32_t v = Px(p[0], p[1], p[2]);
+    p += 3;
+    out = v;
+    if (hasPrev && v == prev) {
+      uint32_t k = 0;
+      if (!Count(p, end, k)) {
+        p = end;
+        return true;  // the pixel stands; nothing follows
+      }
+      owed = k > 2 ? k - 2 : 0;
+      run = v;
+      hasPrev = false;
+    } else {
+      prev = v;
+      hasPrev = true;
+    }
+    return true;
+  }
+};
+
+void ReferenceDelta(std::vector<uint32_t>& px, const std::vector<uint8_t>& data) {
+  const uint32_t off = data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<uint32_t>(data[3]) << 24);
+  const size_t start = std::min<size_t>(off, data.size());
+  Reference s{data.data() + start, data.data() + data.size()};
+  const uint8_t* c = data.data() + 4;
+  const uint8_t* ce = data.data() + data.size();
+  size_t done = 0;
+  bool copy = true;
+  bool ended = false;
+  while (done < px.size() && !ended) {
+    uint32_t n = 0;
+    if (!s.Count(c, ce, n)) break;
+    for (uint64_t i = 0; i < n && done < px.size(); ++i) {
+      if (copy) {
+        uint32_t v;
+        if (!s.Next(v)) {
+          ended = true;
+          break;
+        }
+        px[done] = v;
+      }
+      ++done;
+    }
+    copy = !copy;
+  }
+}
+
+// A random pixel stream: literals, pairs with counts of every length form, repeats after
+// literals, colours drawn from a few so that neighbours often match.
+std::vector<uint8_t> RandomStream(uint32_t& seed, size_t tokens) {
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<uint8_t> out;
+  for (size_t t = 0; t < tokens; ++t) {
+    const uint32_t r = next() >> 8;
+    const uint8_t c = static_cast<uint8_t>(r % 3);
+    out.insert(out.end(), {c, 7, 9});
+    if ((r >> 4) % 3 == 0) {
+      const uint32_t kind = (r >> 8) % 8;
+      const uint32_t k = kind < 4 ? (r >> 12) % 6 : kind < 6 ? 100 + (r >> 12) % 3000 : (r >> 12) % 70000;
+      if (kind == 7) {
+        out.insert(out.end(), {0xff, 0xff});
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(k >> (8 * i)));
+      } else if (k >= 0x80) {
+        out.insert(out.end(), {static_cast<uint8_t>(0x80 | (k >> 8)), static_cast<uint8_t>(k)});
+      } else {
+        out.push_back(static_cast<uint8_t>(k));
+      }
+    }
+  }
+  return out;
+}
+
+TEST(FrameDecode, AgreesWithThePixelByPixelRulesOnRandomStreams) {
+  uint32_t seed = 7;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const bool delta = round % 2 == 1;
+    const int32_t w = 1 + static_cast<int32_t>((seed >> 7) % 900), h = 1 + static_cast<int32_t>((seed >> 3) % 40);
+    std::vector<uint8_t> data;
+    if (delta) {
+      std::vector<uint8_t> control;
+      auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+      for (int i = 0; i < 200; ++i) {
+        const uint32_t k = (next() >> 8) % ((i % 2) ? 40 : 600);
+        if (k >= 0x80) {
+          control.insert(control.end(), {static_cast<uint8_t>(0x80 | (k >> 8)), static_cast<uint8_t>(k)});
+        } else {
+          control.push_back(static_cast<uint8_t>(k));
+        }
+      }
+      data = DeltaBytes(control, RandomStream(seed, 2000 + round * 20));
+    } else {
+      data = RandomStream(seed, 1000 + round * 30);
+    }
+    // Cut some streams short at any byte.
+    if (round % 5 == 0) data.resize(data.size() * (seed % 100) / 100);
+    if (data.size() < 4) continue;
+    Pixels p(w, h);
+    std::vector<uint32_t> want(p.count(), kUntouched);
+    if (delta) {
+      Delta(p, data);
+      ReferenceDelta(want, data);
+    } else {
+      Key(p, data);
+      Reference r{data.data(), data.data() + data.size()};
+      for (size_t i = 0; i < want.size(); ++i) {
+        if (!r.Next(want[i])) break;
+      }
+    }
+    ExpectFrame(p, want);
+  }
+}
+
+}  // namespace

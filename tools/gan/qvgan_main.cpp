@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_text.h"
 #include "tools/gan/gan_writer.h"
 #include "tools/pictures/pic_writer.h"
 
@@ -36,29 +37,12 @@ int Fail(const std::string& what) {
   return 1;
 }
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = s.find(sep, start);
-    parts.push_back(s.substr(start, p - start));
-    if (p == std::string::npos) break;
-    start = p + 1;
-  }
-  return parts;
-}
+using tooltext::Split;
 
 bool ParseInt(const std::string& s, long& out) {
   char* end = nullptr;
   out = std::strtol(s.c_str(), &end, 10);
   return !s.empty() && *end == 0;
-}
-
-bool ParseRgb(const std::string& s, uint32_t& out) {
-  if (s.size() != 6) return false;
-  char* end = nullptr;
-  out = static_cast<uint32_t>(std::strtoul(s.c_str(), &end, 16));
-  return *end == 0;
 }
 
 bool ParseFrame(const std::string& spec, qvgan::Frame& frame) {
@@ -75,20 +59,21 @@ bool ParseFrame(const std::string& spec, qvgan::Frame& frame) {
     }
     return true;
   }
-  const std::vector<std::string> parts = Split(spec, ',');
+  // A colour, optionally followed by a rectangle and its colour.
+  const size_t comma = spec.find(',');
   uint32_t rgb = 0;
-  if ((parts.size() != 1 && parts.size() != 6) || !ParseRgb(parts[0], rgb)) return false;
+  if (!tooltext::ParseColour(spec.substr(0, comma), rgb)) return false;
   frame = qvgan::SolidFrame(rgb);
-  if (parts.size() == 6) {
-    long v[4];
-    uint32_t inner = 0;
-    for (int k = 0; k < 4; ++k) {
-      if (!ParseInt(parts[k + 1], v[k])) return false;
-    }
-    if (!ParseRgb(parts[5], inner)) return false;
-    qvgan::FillRect(frame, static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
-                    static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3]), inner);
+  if (comma == std::string::npos) return true;
+  const size_t last = spec.rfind(',');
+  std::vector<long> v;
+  uint32_t inner = 0;
+  if (last == comma || !tooltext::ParseInts(spec.substr(comma + 1, last - comma - 1), 4, v) ||
+      !tooltext::ParseColour(spec.substr(last + 1), inner)) {
+    return false;
   }
+  qvgan::FillRect(frame, static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
+                  static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3]), inner);
   return true;
 }
 
