@@ -6,7 +6,6 @@
 #include "app/game_wnd.h"
 #include "app/input_state.h"
 
-#include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
 #include "platform/application.h"
 #include "platform/files.h"
@@ -53,10 +52,6 @@ bool CGameScriptHost::MakeThumbnail(uint8_t* pixels, int32_t page) {
 std::vector<uint8_t> CGameScriptHost::SaveGraphicsLog() {
   if (wnd_.ScreenManager()) return wnd_.ScreenManager()->SaveGraphicsLog();
   return {};
-}
-
-bool CGameScriptHost::AnimationPlaying() {
-  return wnd_.ScreenManager() && wnd_.ScreenManager()->AnimPlayer().IsRunning();
 }
 
 bool CGameScriptHost::VoiceArchiveExists() { return theApp.VoiceArchiveExists(); }

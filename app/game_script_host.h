@@ -23,7 +23,6 @@ class CGameScriptHost : public ScriptHost {
   void ClearCursorOverride() override;
   bool MakeThumbnail(uint8_t* pixels, int32_t page) override;
   std::vector<uint8_t> SaveGraphicsLog() override;
-  bool AnimationPlaying() override;
   bool VoiceArchiveExists() override;
   bool IsKeyDown(int vk) override;
   bool IsKeyHeldNow(int vk) override;

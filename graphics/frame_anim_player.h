@@ -83,6 +83,8 @@ class CFrameAnimPlayer {
   const CSurface* FrontPage() const;
   int32_t FrontFrameNumber() const;
   int32_t CommandIndex() const { return m_commandIndex; }
+  // The next flip is due `Wait()` ms after `LastFlipTime()` (game-clock times).
+  uint32_t LastFlipTime() const { return m_lastFlipTime; }
   uint32_t Wait() const { return m_wait; }
 
   // The millisecond clock that times a frame's decoding (the platform's clock unless replaced).

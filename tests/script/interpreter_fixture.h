@@ -38,7 +38,10 @@ class TestHost : public ScriptHost {
   uint32_t now = 0;
   SaveTime localTime{2026, 12, 6, 19, 4, 5, 6, 0};
 
+  CScreenManager* screen = nullptr;  // what the display commands draw through (none by default)
+
   GameSettings& Settings() override { return settings; }
+  CScreenManager* ScreenManager() override { return screen; }
   bool AnyScreenOpen() override { return screenOpen; }
   void NotifyGameLoaded() override { ++gameLoaded; }
   int ShowMessageBox(const std::string& text, unsigned) override {
