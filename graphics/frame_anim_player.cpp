@@ -185,7 +185,9 @@ bool CFrameAnimPlayer::Tick(uint32_t time) {
         break;
     }
   }
+  // The frame on show was never given to the display page: what is shown now is the page.
   m_playing = 0;
+  m_screen.Env().Repaint(&ScreenRect);
   return false;
 }
 

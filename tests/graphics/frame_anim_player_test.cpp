@@ -242,6 +242,28 @@ TEST_F(FrameAnim, PaintShowsTheFrameWhileItRuns) {
   EXPECT_EQ(PixelWord(*sm.GetPage(0), 0, 0), Colour(3));
 }
 
+TEST_F(FrameAnim, StoppingWithoutAnEndShowsTheDisplayPageAgain) {
+  // A program that runs off its commands, and an unload while playing: the screen is repainted,
+  // so the frame does not linger where the display page is now shown.
+  for (bool unload : {false, true}) {
+    SCOPED_TRACE(unload);
+    Play({{0, 0}, {1, 1}, {2, 0}, {5, 5000}});
+    ASSERT_TRUE(sm.StepAnimation(1000));
+    const int before = host.repaints;
+    if (unload) {
+      player().Unload();
+    } else {
+      EXPECT_FALSE(sm.StepAnimation(1041));
+      EXPECT_FALSE(player().IsPlaying());
+    }
+    EXPECT_GT(host.repaints, before);
+    // Unloading what is not on show repaints nothing.
+    const int after = host.repaints;
+    player().Unload();
+    EXPECT_EQ(host.repaints, after);
+  }
+}
+
 TEST_F(FrameAnim, WithoutADisplayPageNothingIsCopied) {
   sm.CreatePage(0, 0, 0);
   Play({{0, 0}, {1, 1}, {2, 0}, {3, 0}});
