@@ -1,8 +1,10 @@
 #include "app/game_screen_host.h"
 
 #include <algorithm>
+#include <new>
 
 #include "app/game_app.h"
+#include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
 #include "graphics/picture_data_set.h"
@@ -42,6 +44,30 @@ std::unique_ptr<CSurface> CGameScreenHost::LoadPicture(const std::string& fileNa
   CPictureDataSet* set = wnd_.PictureData();
   if (!set) return nullptr;
   return set->LoadPicture(fileName, quiet);
+}
+
+std::unique_ptr<uint8_t[]> CGameScreenHost::ReadPictureEntry(const std::string& name, size_t& size) {
+  size = 0;
+  CPictureDataSet* set = wnd_.PictureData();
+  if (!set) return nullptr;
+  plat::FileHandle handle = set->OpenHandle(name);
+  if (!handle) return nullptr;
+  const uint32_t length = set->Size();
+  if (length == 0) return nullptr;
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[length]);
+  if (!bytes || !handle.ReadExact(bytes.get(), length)) return nullptr;
+  size = length;
+  return bytes;
+}
+
+uint32_t CGameScreenHost::GameClockNow() { return g_gameClock.now; }
+
+void CGameScreenHost::PlayAnimationEffect(int32_t channel, bool loop) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  if (interp) interp->SetChannelState(channel, loop ? 2 : 4);
+  // Playing the sound itself waits for the sound manager: when it and the audio device exist
+  // and theApp.EffectsOn is set, SetVolume(channel, theApp.EffectVolume), Play(channel, loop, 0)
+  // and then interp->SetLoopingChannel(-1).
 }
 
 std::string CGameScreenHost::ThumbnailPictureName() {

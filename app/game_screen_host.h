@@ -21,6 +21,9 @@ class CGameScreenHost : public ScreenHost {
   bool EffectsSkipped() override;
   int EffectSpeed() override;
   std::unique_ptr<CSurface> LoadPicture(const std::string& fileName, bool quiet) override;
+  std::unique_ptr<uint8_t[]> ReadPictureEntry(const std::string& name, size_t& size) override;
+  uint32_t GameClockNow() override;
+  void PlayAnimationEffect(int32_t channel, bool loop) override;
   std::string ThumbnailPictureName() override;
   bool ReadSaveFile(uint32_t offset, uint8_t* buffer, size_t size) override;
   bool SlotRecordOffset(int32_t slot, uint32_t& offset) override;

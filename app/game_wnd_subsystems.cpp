@@ -17,6 +17,7 @@
 #include "app/game_script_host.h"
 #include "data/data_set.h"
 #include "data/link_file_message.h"
+#include "graphics/frame_anim_player.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
 #include "platform/canvas.h"
@@ -105,7 +106,9 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pScreenHost);
 }
 
-bool CGameWnd::FrameAnimationRunning() const { return false; }
+bool CGameWnd::FrameAnimationRunning() const {
+  return m_pScreenManager && m_pScreenManager->AnimPlayer().IsRunning();
+}
 
 void CGameWnd::StepScreenFade() {
   if (m_pScreenManager && m_pScreenManager->IsScreenFadeRunning()) m_pScreenManager->StepScreenFade();

@@ -47,6 +47,18 @@ class ScreenHost {
 
   // CPictureDataSet::LoadPicture of the main window's picture set; null without one.
   virtual std::unique_ptr<CSurface> LoadPicture(const std::string& /*fileName*/, bool /*quiet*/);
+  // An entry of the picture set read whole (size set to its length); null when it is missing,
+  // empty or cannot be read or held whole.
+  virtual std::unique_ptr<uint8_t[]> ReadPictureEntry(const std::string& /*name*/, size_t& size) {
+    size = 0;
+    return nullptr;
+  }
+  // The game clock's time (g_gameClock).
+  virtual uint32_t GameClockNow() { return 0; }
+  // A frame animation's sound effect on channel 0..31: the channel's state is noted for the
+  // script and, when sound effects are on, the effect loaded on the channel plays (looping or
+  // once) at the effect volume.
+  virtual void PlayAnimationEffect(int32_t /*channel*/, bool /*loop*/) {}
   // The system screens' canvas surface (the picture under an open system screen), or null.
   virtual CSurface* ScreenCanvasSurface() { return nullptr; }
   // The main window's thumbnail picture name (empty when none is set).

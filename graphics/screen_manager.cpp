@@ -9,12 +9,14 @@
 
 #include "core/helpers.h"
 #include "core/game_rect.h"
+#include "graphics/frame_anim_player.h"
 #include "graphics/message_window_set_base.h"
 
 const GameRect ScreenRect{0, 0, CScreenManager::kScreenWidth, CScreenManager::kScreenHeight};
 
 
-CScreenManager::CScreenManager(uint8_t mmx) : m_mmx(mmx) {}
+CScreenManager::CScreenManager(uint8_t mmx)
+    : m_mmx(mmx), m_animPlayer(std::make_unique<CFrameAnimPlayer>(*this)) {}
 
 CScreenManager::~CScreenManager() = default;
 
@@ -99,6 +101,7 @@ void CScreenManager::Paint(plat::Canvas& dc, const GameRect* update) {
 }
 
 void CScreenManager::Present(plat::Canvas& dc, const GameRect& pageRect, ScreenPoint point) {
+  if (PresentAnimationFrame(dc, pageRect, point)) return;
   CSurface* display = GetDisplaySurface();
   GameRect src = rectutil::Normalized(pageRect);
   const int32_t w = src.right - src.left;
@@ -159,11 +162,28 @@ void CScreenManager::DrawScreenRect(const GameRect& rIn, CSurface& target, Scree
   }
 }
 
-bool CScreenManager::StepAnimation(uint32_t time) {
-  (void)time;  // no frame animation is loaded until the player exists
-  // The screen fade beside the music fade-out advances with the main loop's passes.
-  if (m_screenFade) StepScreenFade();
-  return false;
+bool CScreenManager::StepAnimation(uint32_t time) { return m_animPlayer->Tick(time); }
+
+bool CScreenManager::PresentAnimationFrame(plat::Canvas& dc, const GameRect& pageRect,
+                                           ScreenPoint point) {
+  const CSurface* frame = m_animPlayer->ShownFrame();
+  if (!frame) return false;
+  // The frame sits at the window's origin whatever the scroll offset; the message windows are
+  // composed over it as over the display page.
+  const GameRect src = rectutil::Normalized(pageRect);
+  const GameRect work = rectutil::Intersect(
+      {point.x, point.y, point.x + (src.right - src.left), point.y + (src.bottom - src.top)},
+      ScreenRect);
+  if (rectutil::IsEmpty(work)) return true;
+  if (m_work && m_windowSet) {
+    m_work->CopyRect({work.left, work.top}, *frame, work);
+    ComposeWindows(*m_work, {work.left, work.top},
+                   rectutil::Offset(work, src.left - point.x, src.top - point.y));
+    m_work->BlitToDC(dc, work, {work.left, work.top});
+  } else {
+    frame->BlitToDC(dc, work, {work.left, work.top});
+  }
+  return true;
 }
 
 void CScreenManager::Tick(uint32_t time) {

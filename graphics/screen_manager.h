@@ -110,13 +110,15 @@ class CScreenManager {
   // `target` at point (the skinned pop-up window draws what lies under it this way).
   void DrawScreenRect(const GameRect& r, CSurface& target, ScreenPoint point);
 
-  // The frame-animation player's step (main loop) and the scroll view / shake tick (periodic
-  // update). Both do nothing until those effects exist.
+  // The frame-animation player's step (main loop; true when it flipped a frame) and the scroll
+  // view / shake tick (periodic update; nothing until those effects exist).
   bool StepAnimation(uint32_t time);
   void Tick(uint32_t time);
   // When the step or the tick next has work (see core/idle_deadline.h): the running screen
   // fade at once; the animation, scroll view and shake add theirs as they come.
   void AddIdleDeadlines(IdleDeadline& due) const;
+  CFrameAnimPlayer& AnimPlayer() { return *m_animPlayer; }
+  const CFrameAnimPlayer& AnimPlayer() const { return *m_animPlayer; }
 
   // ---- Page operations --------------------------------------------------------------------
   int CreatePage(int32_t page, int32_t width, int32_t height);
@@ -327,6 +329,7 @@ class CScreenManager {
   std::unique_ptr<CSurface> m_overlay;  // the fade overlay surface while a blend runs
   GameRect m_overlayRect;
   uint8_t m_scrollViewActive = 0;
+  std::unique_ptr<CFrameAnimPlayer> m_animPlayer;
   uint8_t m_transitionRunning = 0;
   int32_t m_lineLength = 30;
   int32_t m_firstIndentLine = 2;
@@ -342,6 +345,8 @@ class CScreenManager {
   void RepaintAll();
   GameRect ToWindow(const GameRect& pageRect) const;
   void ComposeWindows(CSurface& target, ScreenPoint point, const GameRect& pageRect);
+  // Present's picture while a frame animation runs; false when none runs.
+  bool PresentAnimationFrame(plat::Canvas& dc, const GameRect& pageRect, ScreenPoint point);
 
   // Operation log hooks: they record nothing until the log exists.
   void LogPageFreed(int32_t page);

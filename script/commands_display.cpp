@@ -1,13 +1,15 @@
-// Display commands: pages, pictures, fills, copies and blends, fades and transitions. Each reads
-// its operands, calls the screen manager and decides when the command is complete. Commands
-// whose effect belongs to a part of the engine that does not exist yet (rich text, frame
-// animations, rule transitions, scroll view and shake, the operation log) complete without
-// effect and say so once.
+// Display commands: pages, pictures, fills, copies and blends, fades and transitions, frame
+// animations. Each reads its operands, calls the screen manager and decides when the command is
+// complete. Commands whose effect belongs to a part of the engine that does not exist yet (rich
+// text, rule transitions, scroll view and shake, the operation log) complete without effect and
+// say so once.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/game_settings.h"
 #include "core/message_box.h"
+#include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
 #include "platform/cp932.h"
 #include "script/script_interpreter.h"
@@ -223,9 +225,19 @@ int CScriptInterpreter::OpSetFontStyle() {
 
 int CScriptInterpreter::OpDrawRichText() { return NotBuilt("OpDrawRichText"); }
 
-int CScriptInterpreter::OpStartAnimation() { return NotBuilt("OpStartAnimation"); }
+int CScriptInterpreter::OpStartAnimation() {
+  for (int i = 0; i < 5; ++i) ReadByte();
+  const int32_t level = ReadValue();
+  if (CScreenManager* sm = host_->ScreenManager()) sm->AnimPlayer().Start(level);
+  SetReady();
+  return 1;
+}
 
-int CScriptInterpreter::OpDrawAnimationFrame() { return NotBuilt("OpDrawAnimationFrame"); }
+int CScriptInterpreter::OpDrawAnimationFrame() {
+  if (CScreenManager* sm = host_->ScreenManager()) sm->AnimPlayer().ShowCurrentFrame();
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpRuleTransition() { return NotBuilt("OpRuleTransition"); }
 
@@ -260,9 +272,26 @@ int CScriptInterpreter::OpScrollView() { return NotBuilt("OpScrollView"); }
 
 int CScriptInterpreter::OpShake() { return NotBuilt("OpShake"); }
 
-int CScriptInterpreter::OpLoadAnimation() { return NotBuilt("OpLoadAnimation"); }
+int CScriptInterpreter::OpLoadAnimation() {
+  for (int i = 0; i < 4; ++i) ReadByte();
+  std::string name = ReadName();
+  // Whatever extension the script gives, the animation file is the stem's ".Gan".
+  name = name.substr(0, name.find('.')) + ".Gan";
+  CScreenManager* sm = host_->ScreenManager();
+  // The script goes on without the animation; the reason is only worth a line for the developer.
+  if (sm && !sm->AnimPlayer().Load(name)) {
+    std::fprintf(stderr, "quorvane: the animation %s could not be loaded\n",
+                 plat::Cp932ToUtf8Lossy(name).c_str());
+  }
+  SetReady();
+  return 1;
+}
 
-int CScriptInterpreter::OpStopAnimation() { return NotBuilt("OpStopAnimation"); }
+int CScriptInterpreter::OpStopAnimation() {
+  if (CScreenManager* sm = host_->ScreenManager()) sm->AnimPlayer().Unload();
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpDrawSlotThumbnail() {
   const int32_t slot = ReadValue();

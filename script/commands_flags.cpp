@@ -8,6 +8,8 @@
 
 #include "core/byte_io.h"
 #include "core/game_settings.h"
+#include "graphics/frame_anim_player.h"
+#include "graphics/screen_manager.h"
 #include "save/save_file.h"
 #include "script/flag_bank.h"
 #include "script/growable_bit_array.h"
@@ -423,7 +425,7 @@ int CScriptInterpreter::CmdGetEngineValue() {
     case 4: value = GetChannelState(variables_->Get(var)) == 2 ? 1 : 0; break;
     case 5: value = voiceStarted_ ? 0 : 1; break;
     case 8: value = host_->ScrollSkipRequested() ? 1 : 0; break;
-    case 9: value = host_->AnimationPlaying() ? 1 : 0; break;
+    case 9: value = host_->ScreenManager() && host_->ScreenManager()->AnimPlayer().IsRunning() ? 1 : 0; break;
     case 10: value = (host_->IsKeyHeldNow(17) ? 1 : 0) | (host_->IsKeyHeldNow(16) ? 2 : 0); break;
     case 11: value = saveFile_ ? saveFile_->EffectSpeed() : 0; break;
     case 12: value = (saveFile_ && saveFile_->HeaderByte(save_layout::kSwitch2890Offset)) ? 1 : 0; break;

@@ -204,6 +204,14 @@ RunResult GameEnv::Quorvane(const std::vector<std::string>& args, int limitMs) c
   return Run(QuorvanePath(), args, env, limitMs);
 }
 
+::testing::AssertionResult PixelIs(const Picture& p, int x, int y, Rgb want) {
+  const uint8_t* c = p.at(x, y);
+  if (c[0] == want.r && c[1] == want.g && c[2] == want.b) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int{c[0]} << ", "
+                                       << int{c[1]} << ", " << int{c[2]} << "; expected " << want.r
+                                       << ", " << want.g << ", " << want.b;
+}
+
 bool ReadPng(const std::string& path, Picture& out) {
   png_image image;
   std::memset(&image, 0, sizeof image);

@@ -37,7 +37,7 @@ class TestHost : public ScriptHost {
   std::vector<int32_t> cursors;
   uint32_t now = 0;
   SaveTime localTime{2026, 12, 6, 19, 4, 5, 6, 0};
-  CScreenManager* screen = nullptr;  // not owned
+  CScreenManager* screen = nullptr;  // what the display commands draw through (none by default)
 
   GameSettings& Settings() override { return settings; }
   CScreenManager* ScreenManager() override { return screen; }

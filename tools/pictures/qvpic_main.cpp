@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_text.h"
 #include "tools/pictures/pic_writer.h"
 
 namespace {
@@ -37,36 +38,9 @@ int Usage() {
   return 2;
 }
 
-bool ParseColour(const std::string& s, uint32_t& out) {
-  if (s.size() != 6 && s.size() != 8) return false;
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(s.c_str(), &end, 16);
-  if (*end) return false;
-  out = static_cast<uint32_t>(v) | (s.size() == 6 ? 0xFF000000u : 0u);
-  return true;
-}
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t p = s.find(sep, start);
-    parts.push_back(s.substr(start, p - start));
-    if (p == std::string::npos) break;
-    start = p + 1;
-  }
-  return parts;
-}
-
-bool ParseInts(const std::string& s, size_t n, std::vector<long>& out) {
-  out.clear();
-  for (const std::string& p : Split(s, ',')) {
-    char* end = nullptr;
-    out.push_back(std::strtol(p.c_str(), &end, 10));
-    if (p.empty() || *end) return false;
-  }
-  return out.size() == n;
-}
+using tooltext::ParseColour;
+using tooltext::ParseInts;
+using tooltext::Split;
 
 bool ParseSize(const std::string& s, int32_t& w, int32_t& h) {
   const auto parts = Split(s, 'x');
