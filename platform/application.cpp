@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/audio_output.h"
 #include "platform/backend_impl.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -94,6 +95,9 @@ void Dispatch(const detail::PlatEvent& e) {
     case T::Activate:
       if (w->IsActive() == e.active) break;  // only changes are reported
       w->SetActiveState(e.active);
+      // As the sound card did: effects, voices and panel sounds fall silent while the game's
+      // window is not the active one; the music plays on.
+      if (w == detail::InputWindow()) audio::SetFocus(e.active);
       if (e.active) {
         w->OnActivateApp(true);
         w->OnActivate(WA_ACTIVE, w->IsMinimized());
