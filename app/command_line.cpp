@@ -24,6 +24,10 @@ const char* UsageText() {
          "                     press KEY | release KEY | key KEY | wheel N | close | activate |\n"
          "                     deactivate\n"
          "  --capture MS=FILE  write the canvas as a PNG file at time MS (repeatable)\n"
+         "  --capture-audio FILE.wav\n"
+         "                     with --headless: write the whole sound of the run when it ends\n"
+         "                     (PCM WAVE, 16-bit stereo at 44100 Hz; frame i sounds i/44.1 ms\n"
+         "                     after start-up, the clock of --input and --capture)\n"
          "\n"
          "exit status: 0 normal end, 1 the game could not start or ended on an error, 2 bad usage,\n"
          "             3 the game is already running\n";
@@ -76,6 +80,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return error("--capture needs MS=FILE.png, not \"" + v + "\"");
       req.File = v.substr(eq + 1);
       cl.Options.Captures.push_back(req);
+    } else if (a == "--capture-audio") {
+      if (!value(cl.Options.AudioCaptureFile) || cl.Options.AudioCaptureFile.empty())
+        return error("--capture-audio needs a file");
     } else if (!a.empty() && a[0] == '-') {
       return error("unknown option " + a);
     } else {
@@ -84,5 +91,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.Options.GameFolder = a;
     }
   }
+  if (!cl.Options.AudioCaptureFile.empty() && !cl.Options.Headless)
+    return error("--capture-audio needs --headless");
   return cl;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "app/automation.h"
 #include "app/game_clock.h"
@@ -15,6 +16,7 @@
 #include "core/helpers.h"
 #include "app/input_state.h"
 #include "app/user_setup.h"
+#include "platform/audio_output.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -287,6 +289,12 @@ bool CGameApp::InitInstance() {
   }
 
   CdDriveIndex = -1;
+  // The capture file is named from where the program was started, not from the game folder.
+  if (!Options.AudioCaptureFile.empty()) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(Options.AudioCaptureFile, ec);
+    if (!ec) Options.AudioCaptureFile = absolute.string();
+  }
   if (chdir(Options.GameFolder.c_str()) != 0) {
     std::fprintf(stderr, "quorvane: cannot enter the game folder %s: %s\n", Options.GameFolder.c_str(),
                  std::strerror(errno));
@@ -324,6 +332,8 @@ bool CGameApp::InitInstance() {
   }
   ExitStatus = 0;
   runStart_ = plat::TimeMs();
+  // The sound of the run is heard from start-up on, on the clock of the timed input.
+  if (!Options.AudioCaptureFile.empty()) plat::audio::StartCapture();
   return true;
 }
 
@@ -389,6 +399,12 @@ int CGameApp::ExitInstance() {
     if (g_mainWnd->HasWindow()) g_mainWnd->DestroyWindow();
     delete g_mainWnd;
     g_mainWnd = nullptr;
+  }
+  // Written once the sound has stopped, so the file holds the whole run.
+  if (!Options.AudioCaptureFile.empty() && plat::audio::Capturing() &&
+      !plat::audio::WriteCapture(Options.AudioCaptureFile)) {
+    std::fprintf(stderr, "quorvane: cannot write the sound capture %s\n", Options.AudioCaptureFile.c_str());
+    if (ExitStatus == 0) ExitStatus = 1;
   }
   instanceLock_.reset();
   delete g_inputState;
