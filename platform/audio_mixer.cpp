@@ -31,6 +31,8 @@ struct BufferState {
   int32_t volume = kVolumeFull;
   int32_t gain = 65536;
   std::vector<AudioNotification> notes;  // sorted by offset
+  bool stopPending = false;
+  uint32_t stopFrame = 0;  // 1..frames: stop when the position reaches it
 };
 
 struct MixerCore {
@@ -121,6 +123,8 @@ void RenderBuffer(BufferState& b, uint32_t outRate, bool focus, uint32_t frames,
         break;
       }
     }
+    const bool stopHere = b.stopPending && b.stopFrame > pos && b.stopFrame <= limit;
+    if (stopHere) limit = b.stopFrame;
     const uint64_t limitFp = static_cast<uint64_t>(limit) << 32;
     uint64_t k64 = (limitFp - b.position + step - 1) / step;
     const uint32_t k = static_cast<uint32_t>(std::min<uint64_t>(k64, frames - done));
@@ -130,6 +134,12 @@ void RenderBuffer(BufferState& b, uint32_t outRate, bool focus, uint32_t frames,
     if (b.position < limitFp) break;  // the output ran out first
     for (const AudioNotification& n : b.notes) {
       if (n.offset / b.format.blockAlign + 1 == limit && n.event) fired.push_back(n.event);
+    }
+    if (stopHere) {
+      b.stopPending = false;
+      b.playing = false;
+      if (limit == b.frames) b.position = 0;
+      break;
     }
     if (limit == b.frames) {
       if (b.looping) {
@@ -190,6 +200,14 @@ bool SoundBuffer::Play(bool loop) {
   return true;
 }
 
+void SoundBuffer::StopAt(uint32_t offset) {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  auto& s = *state_;
+  const uint32_t frame = std::min(offset / s.format.blockAlign, s.frames);
+  s.stopFrame = frame == 0 ? s.frames : frame;
+  s.stopPending = true;
+}
+
 void SoundBuffer::Stop() {
   std::lock_guard<std::mutex> lock(core_->mutex);
   state_->playing = false;
@@ -200,6 +218,7 @@ void SoundBuffer::SetCurrentPosition(uint32_t offset) {
   auto& s = *state_;
   const uint32_t frame = std::min(offset / s.format.blockAlign, s.frames - 1);
   s.position = static_cast<uint64_t>(frame) << 32;
+  s.stopPending = false;
 }
 
 void SoundBuffer::GetCurrentPosition(uint32_t* play, uint32_t* write) const {

@@ -64,6 +64,9 @@ class SoundBuffer {
   bool Play(bool loop);
   // Stops and keeps the position.
   void Stop();
+  // Stops the buffer when the play position next reaches this offset (a looping ring whose data
+  // ends inside it); replaced by the next call, cleared by SetCurrentPosition.
+  void StopAt(uint32_t offset);
   // Moves the play position (rounded down to a frame, kept inside the buffer).
   void SetCurrentPosition(uint32_t offset);
   // The play position and the position up to which writing is no longer safe, in bytes.

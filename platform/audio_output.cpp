@@ -117,6 +117,11 @@ class HeadlessOutput : public AudioOutput {
     }
   }
 
+  void EnterWork() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiters_[std::this_thread::get_id()] = Waiter{};
+  }
+
   void LeaveWork() override {
     std::lock_guard<std::mutex> lock(mutex_);
     waiters_.erase(std::this_thread::get_id());

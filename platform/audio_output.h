@@ -46,7 +46,9 @@ class AudioOutput {
   // For a thread that fills the output's buffers: waits until one of the events is set (the
   // index of the first set one) or timeoutMs of the sound clock have passed (-1).
   virtual int WaitForWork(const std::vector<Event*>& events, uint32_t timeoutMs);
-  // Such a thread ends: nothing waits for it any more.
+  // Such a thread begins (call it first thing in the thread, before the thread that started it
+  // goes on) and ends: from EnterWork to LeaveWork headless rendering waits for it.
+  virtual void EnterWork() {}
   virtual void LeaveWork() {}
 
  protected:
