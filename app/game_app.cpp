@@ -23,6 +23,7 @@
 #include "platform/input.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "sound/midi_player.h"
 
 CGameApp theApp;
 
@@ -186,9 +187,13 @@ bool CGameApp::ReadConfiguration() {
   FullScreen = 0;
   MusicOn = EffectsOn = VoiceOn = TextWithVoice = 1;
 
-  // The MIDI probe answers "available" here (there is no MIDI mapper to fail), so the music
-  // volume starts at 128 like the others.
-  VoiceVolume = EffectVolume = MusicVolume = 128;
+  {
+    const CMidiPlayer midiProbe;
+    VoiceVolume = EffectVolume = 128;
+    // The wave line's saved level would count only if the probe found no MIDI output, which it
+    // never does here; the system mixer's levels come with CD audio.
+    MusicVolume = DefaultMusicVolume(midiProbe.MidiOutAvailable != 0, MusicKind, 0);
+  }
   TextDelay = 3;
 
   if (configured) {

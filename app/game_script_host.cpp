@@ -7,6 +7,7 @@
 #include "app/input_state.h"
 
 #include "graphics/screen_manager.h"
+#include "sound/sound_manager.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -54,6 +55,19 @@ std::vector<uint8_t> CGameScriptHost::SaveGraphicsLog() {
   return {};
 }
 
+bool CGameScriptHost::HasSoundManager() { return wnd_.SoundManager() != nullptr; }
+bool CGameScriptHost::IsChannelPlaying(int channel) {
+  CSoundManager* sound = wnd_.SoundManager();
+  return sound && sound->IsPlaying(channel);
+}
+bool CGameScriptHost::IsChannelLooped(int channel) {
+  CSoundManager* sound = wnd_.SoundManager();
+  return sound && sound->GetLoopFlag(channel) != 0;
+}
+void CGameScriptHost::StopChannel(int channel, bool release) {
+  if (CSoundManager* sound = wnd_.SoundManager()) sound->Stop(channel, release);
+}
+
 bool CGameScriptHost::VoiceArchiveExists() { return theApp.VoiceArchiveExists(); }
 bool CGameScriptHost::IsKeyDown(int vk) { return g_inputState && g_inputState->IsDown(static_cast<uint32_t>(vk)); }
 bool CGameScriptHost::IsKeyHeldNow(int vk) { return plat::KeyHeldNow(vk); }
@@ -97,6 +111,11 @@ bool CGameScriptHost::RunProgram(const std::string& path, const std::string& com
   plat::Application* app = plat::Application::Current();
   const bool started = plat::RunProgramAndWait(
       *program, SplitCommandLine(commandLine), [app] { if (app) app->DispatchPending(); }, exitCode);
+  // The other program may have taken the sound device: the output starts again at 44100 Hz.
+  if (CSoundManager* sound = wnd_.SoundManager()) {
+    sound->Shutdown();
+    sound->Init(44100);
+  }
   if (fullScreen) wnd_.boxUp = boxUp;
   if (wnd_.HasWindow()) {
     wnd_.Show();

@@ -23,6 +23,10 @@ class CGameScriptHost : public ScriptHost {
   void ClearCursorOverride() override;
   bool MakeThumbnail(uint8_t* pixels, int32_t page) override;
   std::vector<uint8_t> SaveGraphicsLog() override;
+  bool HasSoundManager() override;
+  bool IsChannelPlaying(int channel) override;
+  bool IsChannelLooped(int channel) override;
+  void StopChannel(int channel, bool release) override;
   bool VoiceArchiveExists() override;
   bool IsKeyDown(int vk) override;
   bool IsKeyHeldNow(int vk) override;
