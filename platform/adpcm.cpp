@@ -42,10 +42,11 @@ struct MsState {
   int32_t delta = 16;
   int32_t s1 = 0, s2 = 0;  // the last sample and the one before
   int16_t Next(uint8_t nibble) {
-    const int32_t signedNibble = nibble & 8 ? static_cast<int32_t>(nibble) - 16 : nibble;
-    const int32_t predicted = (s1 * c1 + s2 * c2) >> 8;
-    const int32_t sample = std::clamp(predicted + signedNibble * delta, -32768, 32767);
-    delta = std::max(16, (kMsAdapt[nibble] * delta) >> 8);
+    const int64_t signedNibble = nibble & 8 ? static_cast<int64_t>(nibble) - 16 : nibble;
+    // 64-bit: a file's coefficients and step may be anything.
+    const int64_t predicted = (int64_t{s1} * c1 + int64_t{s2} * c2) >> 8;
+    const auto sample = static_cast<int32_t>(std::clamp<int64_t>(predicted + signedNibble * delta, -32768, 32767));
+    delta = static_cast<int32_t>(std::clamp<int64_t>((int64_t{kMsAdapt[nibble]} * delta) >> 8, 16, 1 << 24));
     s2 = s1;
     s1 = sample;
     return static_cast<int16_t>(sample);
