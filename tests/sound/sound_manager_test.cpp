@@ -206,3 +206,15 @@ TEST_F(SoundManagerTest, FocusSilencesEffectsAndVoiceButNotMusic) {
 }
 
 }  // namespace
+
+#include "sound/midi_player.h"
+
+TEST(MidiProbe, KeepsTheDefaultMusicVolumeUnlessMidiIsMissingForMidiMusic) {
+  EXPECT_EQ(CMidiPlayer().MidiOutAvailable, 1);
+  struct Case {
+    bool available;
+    uint8_t kind;
+    uint8_t expected;
+  } cases[] = {{false, 1, 77}, {true, 1, 128}, {false, 2, 128}, {true, 4, 128}};
+  for (const Case& c : cases) EXPECT_EQ(DefaultMusicVolume(c.available, c.kind, 77), c.expected);
+}
