@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/audio_output.h"
+#include "sound/midi_player.h"
 #include "sound/sound_manager.h"
 #include "sound/stream_player.h"
 #include "sound/volume_table.h"
@@ -206,8 +207,6 @@ TEST_F(SoundManagerTest, FocusSilencesEffectsAndVoiceButNotMusic) {
 }
 
 }  // namespace
-
-#include "sound/midi_player.h"
 
 TEST(MidiProbe, KeepsTheDefaultMusicVolumeUnlessMidiIsMissingForMidiMusic) {
   EXPECT_EQ(CMidiPlayer().MidiOutAvailable, 1);
