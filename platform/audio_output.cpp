@@ -85,10 +85,13 @@ class HeadlessOutput : public AudioOutput {
   ~HeadlessOutput() override { Sync(); }
 
   void Sync() override {
-    std::lock_guard<std::mutex> once(syncMutex_);
     const int64_t rel = static_cast<int32_t>(plat::TimeMs() - openMs_);
     if (rel <= 0) return;
-    RenderTo(static_cast<uint64_t>(rel) * Rate() / 1000);
+    const uint64_t target = static_cast<uint64_t>(rel) * Rate() / 1000;
+    // Nothing to render: the common case of the many queries of one pass.
+    if (target <= rendered_) return;
+    std::lock_guard<std::mutex> once(syncMutex_);
+    RenderTo(target);
   }
 
   uint32_t ClockMs() override { return openMs_ + static_cast<uint32_t>(rendered_.load() * 1000 / Rate()); }

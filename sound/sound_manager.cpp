@@ -120,8 +120,9 @@ plat::SoundBuffer* CSoundManager::CreateChannelBuffer(int channel, const plat::P
     ReleaseBuffers(channel);
     current_[channel] = 0;
   }
+  // A new buffer plays at full level until the channel's volume is set.
   buffers_[0][channel] = output_->Mixer().CreateBuffer(format, length);
-  if (buffers_[0][channel]) buffers_[0][channel]->SetVolume(attenuation_[channel]);
+  attenuation_[channel] = plat::kVolumeFull;
   return buffers_[0][channel].get();
 }
 
