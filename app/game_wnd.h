@@ -87,6 +87,9 @@ class CGameWnd : public plat::Window {
 
   // Main loop.
   void PeriodicUpdate(uint32_t now);
+  // The sound part of the periodic update: channel fades and the end-of-sound bookkeeping (what a
+  // blocking effect loop calls as its sound tick).
+  void TickSound(uint32_t now);
   void PacedStep(long count, uint32_t now);
   uint8_t StepFrameAnimation(uint32_t now);
   bool FrameAnimationRunning() const;

@@ -148,7 +148,7 @@ void CGameWnd::PeriodicUpdate(uint32_t now) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pScreenManager) m_pScreenManager->Tick(now);
   // (CD-audio fades come with CD audio.)
-  if (UpdateSoundChannels(now)) RefreshSoundCursor();
+  TickSound(now);
   if (musicFadeWait && !fadeBusy) {
     CSoundManager* sound = SoundManager();
     if (m_pScriptInterpreter && m_pScriptInterpreter->GetMusicKind() == MusicKindDigital && sound &&
@@ -162,6 +162,10 @@ void CGameWnd::PeriodicUpdate(uint32_t now) {
     }
   }
   // (The system screens and message windows come with the panels.)
+}
+
+void CGameWnd::TickSound(uint32_t now) {
+  if (UpdateSoundChannels(now)) RefreshSoundCursor();
 }
 
 bool CGameWnd::UpdateSoundChannels(uint32_t now) {
