@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "data/entry_file.h"
 #include "platform/audio_mixer.h"
 #include "platform/audio_output.h"
 #include "sound/audio_device.h"
@@ -225,6 +226,20 @@ TEST_F(AudioDeviceTest, BadWaveFilesLoadNothingAndReadNothingOutside) {
     std::vector<uint8_t> part(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(n));
     Load(part, 7);
   }
+}
+
+TEST_F(AudioDeviceTest, DataSetEntriesLoadAsFarAsTheyGo) {
+  WaveSpec s;
+  s.data = Ramp16(300);
+  const auto w = MakeWave(s);
+  auto bytes = EntryBuffer::Allocate(w.size());
+  std::memcpy(bytes->data(), w.data(), w.size());
+  CEntryFile file;
+  file.AttachMemory(bytes);
+  // A size beyond the entry reads the entry and no more.
+  EXPECT_EQ(device.LoadSound(&file, static_cast<uint32_t>(w.size()) + 5000, 1), 1);
+  EXPECT_EQ(LoadedBytes(), 600u - 56);
+  EXPECT_EQ(device.LoadSound(nullptr, 100, 1), 0) << "a missing file";
 }
 
 TEST_F(AudioDeviceTest, WithoutSoundNothingLoads) {
