@@ -21,4 +21,5 @@ struct AppOptions {
   Answer BoxAnswer = Answer::Default;
   std::string InputFile;
   std::vector<CaptureRequest> Captures;
+  std::string AudioCaptureFile;  // WAVE file for the whole mix of a headless run
 };

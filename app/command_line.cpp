@@ -25,6 +25,10 @@ const char* UsageText() {
          "                     deactivate\n"
          "  --capture MS=FILE  write the canvas as a PNG file at time MS (repeatable); during a\n"
          "                     fade or transition, at its first frame from MS on\n"
+         "  --capture-audio FILE.wav\n"
+         "                     with --headless: write the whole sound of the run when it ends\n"
+         "                     (PCM WAVE, 16-bit stereo at 44100 Hz; frame i sounds i/44.1 ms\n"
+         "                     after start-up, the clock of --input and --capture)\n"
          "\n"
          "exit status: 0 normal end, 1 the game could not start or ended on an error, 2 bad usage,\n"
          "             3 the game is already running\n";
@@ -77,6 +81,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return error("--capture needs MS=FILE.png, not \"" + v + "\"");
       req.File = v.substr(eq + 1);
       cl.Options.Captures.push_back(req);
+    } else if (a == "--capture-audio") {
+      if (!value(cl.Options.AudioCaptureFile) || cl.Options.AudioCaptureFile.empty())
+        return error("--capture-audio needs a file");
     } else if (!a.empty() && a[0] == '-') {
       return error("unknown option " + a);
     } else {
@@ -85,5 +92,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       cl.Options.GameFolder = a;
     }
   }
+  if (!cl.Options.AudioCaptureFile.empty() && !cl.Options.Headless)
+    return error("--capture-audio needs --headless");
   return cl;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "app/automation.h"
 #include "app/game_clock.h"
@@ -15,12 +16,14 @@
 #include "core/helpers.h"
 #include "app/input_state.h"
 #include "app/user_setup.h"
+#include "platform/audio_output.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "sound/midi_player.h"
 
 CGameApp theApp;
 
@@ -185,9 +188,13 @@ bool CGameApp::ReadConfiguration() {
   FullScreen = 0;
   MusicOn = EffectsOn = VoiceOn = TextWithVoice = 1;
 
-  // The MIDI probe answers "available" here (there is no MIDI mapper to fail), so the music
-  // volume starts at 128 like the others.
-  VoiceVolume = EffectVolume = MusicVolume = 128;
+  {
+    const CMidiPlayer midiProbe;
+    VoiceVolume = EffectVolume = 128;
+    // The wave line's saved level would count only if the probe found no MIDI output, which it
+    // never does here; the system mixer's levels come with CD audio.
+    MusicVolume = DefaultMusicVolume(midiProbe.MidiOutAvailable != 0, MusicKind, 0);
+  }
   TextDelay = 3;
 
   if (configured) {
@@ -300,6 +307,12 @@ bool CGameApp::InitInstance() {
   }
 
   CdDriveIndex = -1;
+  // The capture file is named from where the program was started, not from the game folder.
+  if (!Options.AudioCaptureFile.empty()) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(Options.AudioCaptureFile, ec);
+    if (!ec) Options.AudioCaptureFile = absolute.string();
+  }
   if (chdir(Options.GameFolder.c_str()) != 0) {
     // Whatever ends start-up once there is a display is told in a box, not only on a terminal
     // the player may never see.
@@ -341,6 +354,8 @@ bool CGameApp::InitInstance() {
   }
   ExitStatus = 0;
   runStart_ = plat::TimeMs();
+  // The sound of the run is heard from start-up on, on the clock of the timed input.
+  if (!Options.AudioCaptureFile.empty()) plat::audio::StartCapture();
   return true;
 }
 
@@ -425,6 +440,12 @@ int CGameApp::ExitInstance() {
     if (g_mainWnd->HasWindow()) g_mainWnd->DestroyWindow();
     delete g_mainWnd;
     g_mainWnd = nullptr;
+  }
+  // Written once the sound has stopped, so the file holds the whole run.
+  if (!Options.AudioCaptureFile.empty() && plat::audio::Capturing() &&
+      !plat::audio::WriteCapture(Options.AudioCaptureFile)) {
+    std::fprintf(stderr, "quorvane: cannot write the sound capture %s\n", Options.AudioCaptureFile.c_str());
+    if (ExitStatus == 0) ExitStatus = 1;
   }
   instanceLock_.reset();
   delete g_inputState;

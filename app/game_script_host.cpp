@@ -7,6 +7,7 @@
 #include "app/input_state.h"
 
 #include "graphics/screen_manager.h"
+#include "sound/sound_manager.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -75,6 +76,20 @@ void CGameScriptHost::CloseAllMessageWindows() {
 
 void CGameScriptHost::CloseAllChoiceModes() {
   if (wnd_.ScreenManager()) wnd_.ScreenManager()->CloseAllChoiceModes();
+
+}
+
+bool CGameScriptHost::HasSoundManager() { return wnd_.SoundManager() != nullptr; }
+bool CGameScriptHost::IsChannelPlaying(int channel) {
+  CSoundManager* sound = wnd_.SoundManager();
+  return sound && sound->IsPlaying(channel);
+}
+bool CGameScriptHost::IsChannelLooped(int channel) {
+  CSoundManager* sound = wnd_.SoundManager();
+  return sound && sound->GetLoopFlag(channel) != 0;
+}
+void CGameScriptHost::StopChannel(int channel, bool release) {
+  if (CSoundManager* sound = wnd_.SoundManager()) sound->Stop(channel, release);
 }
 
 bool CGameScriptHost::VoiceArchiveExists() { return theApp.VoiceArchiveExists(); }
@@ -126,6 +141,11 @@ bool CGameScriptHost::RunProgram(const std::string& path, const std::string& com
         return wnd_.HasWindow() && !wnd_.closing;
       },
       exitCode);
+  // The other program may have taken the sound device: the output starts again at 44100 Hz.
+  if (CSoundManager* sound = wnd_.SoundManager()) {
+    sound->Shutdown();
+    sound->Init(44100);
+  }
   if (fullScreen) wnd_.boxUp = boxUp;
   if (wnd_.HasWindow()) {
     wnd_.Show();

@@ -31,6 +31,10 @@ class CGameScriptHost : public ScriptHost {
   void StopMessageWaiting() override;
   void CloseAllMessageWindows() override;
   void CloseAllChoiceModes() override;
+  bool HasSoundManager() override;
+  bool IsChannelPlaying(int channel) override;
+  bool IsChannelLooped(int channel) override;
+  void StopChannel(int channel, bool release) override;
   bool VoiceArchiveExists() override;
   bool IsKeyDown(int vk) override;
   bool IsKeyHeldNow(int vk) override;

@@ -30,6 +30,7 @@ class CSystemScreenStack;
 class CFloatingMessageWindow;
 class CGameScriptHost;
 class CGameScreenHost;
+class CGameSoundHost;
 namespace plat {
 class Canvas;
 }
@@ -64,6 +65,8 @@ class CGameWnd : public plat::Window {
   CDataSet* StreamData() const { return m_pStreamData; }   // "WMSC"
   CCursorSet* CursorSet() const { return m_pCursorSet; }
   CAudioDevice* AudioDevice() const { return m_pAudioDevice; }
+  // The audio device's channel manager, null without sound.
+  CSoundManager* SoundManager() const;
   CMoviePlayer* MoviePlayer() const { return m_pMoviePlayer; }
   CCdAudioPlayer* GetCdAudioPlayer() const { return m_pCdAudioPlayer; }
   CSystemMixer* GetSystemMixer() const { return m_pSystemMixer; }
@@ -87,6 +90,9 @@ class CGameWnd : public plat::Window {
 
   // Main loop.
   void PeriodicUpdate(uint32_t now);
+  // The sound part of the periodic update: channel fades and the end-of-sound bookkeeping (what a
+  // blocking effect loop calls as its sound tick).
+  void TickSound(uint32_t now);
   void PacedStep(long count, uint32_t now);
   uint8_t StepFrameAnimation(uint32_t now);
   bool FrameAnimationRunning() const;
@@ -246,6 +252,7 @@ class CGameWnd : public plat::Window {
   CSaveFile* m_pSaveFile = nullptr;
   CGameScriptHost* m_pScriptHost = nullptr;  // what the interpreter reaches through
   CGameScreenHost* m_pScreenHost = nullptr;  // what the screen manager reaches through
+  CGameSoundHost* m_pSoundHost = nullptr;    // what the sound code reaches through
 
  private:
   static constexpr int kSizeRestored = 0;
@@ -257,6 +264,10 @@ class CGameWnd : public plat::Window {
   bool OpenSaveFile();
   void CloseSaveFile();
   bool CreateInterpreter();
+  // The audio device and the warnings of a start without sound; false when the player declines.
+  bool CreateAudioDevice();
+  // The sound channels' end-of-sound bookkeeping of the periodic update; true on a change.
+  bool UpdateSoundChannels(uint32_t now);
   // Style, position and size of the window for the current mode (full screen: the desktop,
   // window: an 800 x 600 client area at WindowLeft, WindowTop).
   void ApplyWindowPlacement();

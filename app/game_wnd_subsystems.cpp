@@ -1,7 +1,7 @@
 // The main window's subsystems: creation in the fixed order of window creation, deletion in the
 // reverse order, and the periodic work of the main loop. A subsystem that is not part of the
-// engine yet (sound, movies, the panels and system screens) keeps a null pointer, and what would
-// use it does nothing.
+// engine yet (movies, CD audio, the panels and system screens) keeps a null pointer, and what
+// would use it does nothing.
 
 #include <cstdio>
 #include <string>
@@ -15,6 +15,7 @@
 #include "app/game_wnd_links.h"
 #include "app/game_screen_host.h"
 #include "app/game_script_host.h"
+#include "app/game_sound_host.h"
 #include "data/data_set.h"
 #include "data/link_file_message.h"
 #include "graphics/frame_anim_player.h"
@@ -24,6 +25,8 @@
 #include "platform/cp932.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
+#include "sound/audio_device.h"
+#include "sound/sound_manager.h"
 
 namespace {
 // What ends start-up is told in a box; the failing step's own box where it has one.
@@ -37,6 +40,10 @@ void DeleteAndNull(T*& p) {
   p = nullptr;
 }
 
+constexpr const char* kNoAdpcm = "由于此环境无法使用 ADPCM 格式的文件，语音和音效可能无法播放。要继续吗？";
+constexpr const char* kNoSound = "由于此环境无法使用 DirectSound，因此无法播放语音和音效。要继续吗？";
+constexpr const char* kWarningTitle = "警告";
+
 CDataSet* OpenSet(const std::string& folder, const std::string& name, int cache, bool sequential) {
   auto* set = new CDataSet();
   if (!set->Open(folder + name, cache, sequential)) {
@@ -49,8 +56,10 @@ CDataSet* OpenSet(const std::string& folder, const std::string& name, int cache,
 int CGameWnd::OnCreate() {
   created = 1;
 
-  // Movie player, CD-audio player, system mixer and audio device come with the sound and movie
-  // subsystems; until then there is nothing to play through.
+  // The movie player, the CD-audio player and the system mixer come before the audio device once
+  // they are part of the engine.
+  if (!CreateAudioDevice()) return -1;
+  if (CSoundManager* sound = SoundManager(); sound && !theApp.EffectsOn) sound->MuteEffects(true);
 
   m_pScreenManager = new CScreenManager(theApp.MmxPresent);
   m_pScreenHost = new CGameScreenHost(*this);
@@ -88,6 +97,28 @@ int CGameWnd::OnCreate() {
   return 0;
 }
 
+bool CGameWnd::CreateAudioDevice() {
+  m_pSoundHost = new CGameSoundHost(*this);
+  m_pAudioDevice = new CAudioDevice(m_pSoundHost);
+  int32_t code = 0;
+  const int status = m_pAudioDevice->Init(&code);
+  const char* warning = nullptr;
+  if ((status & 0x0F) == AudioNoAdpcm) {
+    warning = kNoAdpcm;
+  } else if ((status & 0x0F) == AudioNoDirectSound) {
+    theApp.VoiceOn = 0;
+    theApp.EffectsOn = 0;
+    theApp.MusicOn = 1;
+    warning = kNoSound;
+  }
+  if (!warning) return true;
+  char text[512];
+  std::snprintf(text, sizeof text, "%s ( CODE = %d:%x )", warning, status >> 4, static_cast<unsigned>(code & 0xFFFF));
+  return ShowMessageBoxTitled(text, kWarningTitle, msgbox::YesNo) == msgbox::ResultYes;
+}
+
+CSoundManager* CGameWnd::SoundManager() const { return m_pAudioDevice ? m_pAudioDevice->SoundManager() : nullptr; }
+
 void CGameWnd::DeleteSubsystems() {
   // Reverse order of creation, each pointer nulled at once: whatever a later deletion still
   // reaches through the main window finds null instead of a deleted object.
@@ -95,6 +126,9 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pCursorSet);
   DeleteAndNull(m_pScriptInterpreter);
   DeleteAndNull(m_pScriptHost);
+  // The sound stops (its threads joined, the output closed) before the data it reads goes.
+  DeleteAndNull(m_pAudioDevice);
+  DeleteAndNull(m_pSoundHost);
   CloseSaveFile();
   DeleteAndNull(m_pOtherData);
   DeleteAndNull(m_pVoiceData);
@@ -122,12 +156,19 @@ uint8_t CGameWnd::StepFrameAnimation(uint32_t now) {
 void CGameWnd::PeriodicUpdate(uint32_t now) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pScreenManager) m_pScreenManager->Tick(now);
-  // CD-audio fades, sound-channel bookkeeping and the music-fade wait come with the sound
-  // subsystem; the system screens with the panels.
+  // (CD-audio fades come with CD audio; the system screens with the panels.)
+  TickSound(now);
   if (musicFadeWait && !fadeBusy) {
-    musicFadeWait = 0;
-    menuAllowed = savedMenuAllowed;
-    CompleteScriptCommand();
+    CSoundManager* sound = SoundManager();
+    if (m_pScriptInterpreter && m_pScriptInterpreter->GetMusicKind() == MusicKindDigital && sound &&
+        sound->IsPlaying(BgmChannel)) {
+      // At once, unless the command left a fade time for it.
+      sound->Stop(BgmChannel, false);
+    } else {
+      musicFadeWait = 0;
+      menuAllowed = savedMenuAllowed;
+      CompleteScriptCommand();
+    }
   }
   if (active_ && m_pScreenManager) m_pScreenManager->UpdateMessageWindows();
 }
@@ -141,13 +182,67 @@ void CGameWnd::RefreshWaitCursor() {
     m_pCursorSet->ClearOverride();
 }
 
+void CGameWnd::TickSound(uint32_t now) {
+  if (UpdateSoundChannels(now)) RefreshWaitCursor();
+}
+
+bool CGameWnd::UpdateSoundChannels(uint32_t now) {
+  CSoundManager* sound = SoundManager();
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (!sound) return false;
+  // The fades run on the sound's own clock; `now` of the game clock is not theirs.
+  sound->FadeTick(now);
+  if (!interp) return false;
+  bool changed = false;
+  if (!sound->IsPlaying(BgmChannel)) interp->SetChannelState(BgmChannel, 0);
+  for (int c = 0; c < 32; ++c) {
+    if (sound->IsPlaying(c) || interp->GetChannelState(c) != 4) continue;
+    interp->SetChannelState(c, 0);
+    sound->Stop(c, false);
+    changed = true;
+    if (interp->GetLoopingChannel() == c) {
+      interp->SetLoopingChannel(-1);
+      CompleteScriptCommand();
+    }
+  }
+  if (interp->GetVoiceFlag() != 0 && !sound->IsPlaying(VoiceChannel)) {
+    interp->SetChannelState(VoiceChannel, 1);
+    if (interp->GetVoiceFlag() == 2) CompleteScriptCommand();
+    interp->SetVoiceFlag(0);
+    changed = true;
+  }
+  return changed;
+}
+
 void CGameWnd::ClickAdvance() {
-  // Voice and effect waits and the movie come with the sound and movie subsystems.
+  CSoundManager* sound = SoundManager();
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (sound && interp) {
+    bool changed = false;
+    if (interp->SameVoiceName() && sound->IsPlaying(VoiceChannel)) {
+      interp->SetChannelState(VoiceChannel, 1);
+      sound->Stop(VoiceChannel, false);
+      if (interp->GetVoiceFlag() == 2) CompleteScriptCommand();
+      interp->SetVoiceFlag(0);
+      changed = true;
+    }
+    const int waited = interp->GetLoopingChannel();
+    if (waited >= 0 && sound->IsPlaying(waited)) {
+      sound->Stop(waited, false);
+      interp->SetLoopingChannel(-1);
+      CompleteScriptCommand();
+      changed = true;
+    }
+    if (changed) RefreshWaitCursor();
+  }
+  // (The movie comes with the movie player.)
 }
 
 bool CGameWnd::MovieRunning() const { return false; }
 
-void CGameWnd::StopMediaForDestroy() {}
+void CGameWnd::StopMediaForDestroy() {
+  if (CSoundManager* sound = SoundManager()) sound->Stop(BgmChannel, false);
+}
 
 void CGameWnd::DrawScreenRect(int, int, int, int, int, int) {}
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/audio_output.h"
 #include "platform/backend_impl.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -102,6 +103,9 @@ void Dispatch(const detail::PlatEvent& e) {
       const bool windowChange = e.windowFocus == F::WithProgram ? programChange : e.windowFocus != F::Unchanged;
       const bool windowActive = e.windowFocus == F::WithProgram ? e.active : e.windowFocus == F::Gained;
       w->SetActiveState(e.active);
+      // As the sound card did: effects, voices and panel sounds fall silent while the game's
+      // window is not the active one; the music plays on.
+      if (w == detail::InputWindow() && programChange) audio::SetFocus(e.active);
       if (e.active && programChange) w->OnActivateApp(true);
       if (windowChange) w->OnActivate(windowActive ? WA_ACTIVE : WA_INACTIVE, w->IsMinimized());
       if (!e.active && programChange) w->OnActivateApp(false);

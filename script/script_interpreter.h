@@ -142,6 +142,9 @@ class CScriptInterpreter {
   void SetLoopingChannel(int8_t channel) { waitedSoundChannel_ = channel; }
   bool IsVoicePlaying() const { return voiceStarted_ != 0; }
   void SetVoicePlaying(bool b) { voiceStarted_ = b ? 1 : 0; }
+  // The voice flag: 0 none, 1 a voice plays, 2 a voice plays and the command waits for it.
+  uint8_t GetVoiceFlag() const { return voiceStarted_; }
+  void SetVoiceFlag(uint8_t flag) { voiceStarted_ = flag; }
   uint8_t GetChannelState(int channel) const;
   void SetChannelState(int channel, uint8_t state);
   std::string GetChannelName(int channel) const;

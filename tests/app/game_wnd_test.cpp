@@ -7,9 +7,11 @@
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/game_wnd_links.h"
+#include "platform/audio_output.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "script/script_interpreter.h"
+#include "sound/sound_manager.h"
 
 namespace {
 class GameWndTest : public ::testing::Test {
@@ -151,4 +153,32 @@ TEST_F(GameWndTest, IdleDeadlinesOfTheWindowsOwnWaits) {
   IdleDeadline done(100);
   wnd.AddIdleDeadlines(done);
   EXPECT_TRUE(done.Immediate());
+}
+
+TEST_F(GameWndTest, StartWithoutSoundWarnsAndTheAnswerDecides) {
+  theApp.Title = "Game";
+  theApp.VoiceOn = theApp.EffectsOn = 1;
+  theApp.MusicOn = 0;
+  {
+    auto held = plat::AudioOutput::Open(44100);  // the one output is taken: the game gets none
+    ASSERT_TRUE(held);
+    CGameWnd wnd;
+    EXPECT_EQ(wnd.OnCreate(), -1) << "No ends the creation";
+    const auto& boxes = plat::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "由于此环境无法使用 DirectSound，因此无法播放语音和音效。要继续吗？ ( CODE = 3:0 )");
+    EXPECT_EQ(boxes[0].title, "警告");
+    EXPECT_EQ(boxes[0].buttons, plat::MessageBoxButtons::YesNo);
+    EXPECT_EQ(theApp.VoiceOn, 0);
+    EXPECT_EQ(theApp.EffectsOn, 0);
+    EXPECT_EQ(theApp.MusicOn, 1);
+    EXPECT_EQ(wnd.SoundManager(), nullptr);
+  }
+  // With sound, effects switched off start muted; the creation goes on to the pictures.
+  plat::headless::ClearMessageBoxes();
+  CGameWnd wnd;
+  wnd.OnCreate();
+  ASSERT_NE(wnd.SoundManager(), nullptr);
+  EXPECT_TRUE(wnd.SoundManager()->IsEffectMuted());
+  for (const auto& box : plat::headless::MessageBoxes()) EXPECT_NE(box.title, "警告");
 }

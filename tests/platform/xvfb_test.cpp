@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/audio_output.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
@@ -234,5 +235,40 @@ TEST_F(Xvfb, TheDrawnUpArrowIsACursorOfTheServer) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+}  // namespace
+
+namespace {
+// The SDL output plays the mix: SDL's disk driver writes what the callback mixed into a file.
+TEST_F(Xvfb, SdlOutputPlaysTheMixThroughTheDiskDriver) {
+  const std::string file = "/tmp/qv_disk_audio_" + std::to_string(getpid()) + ".raw";
+  std::remove(file.c_str());
+  const pid_t child = Child([&file] {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    if (!plat::SelectBackend(plat::BackendKind::Sdl)) _exit(3);
+    int error = 0;
+    auto out = plat::AudioOutput::Open(44100, &error);
+    if (!out) _exit(10 + error);
+    auto b = out->Mixer().CreateBuffer(plat::PcmFormat::Make(2, 44100, 16), 44100 * 4);
+    std::vector<int16_t> v(44100 * 2, 12345);
+    b->Write(0, v.data(), 44100 * 4);
+    b->Play(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    out.reset();
+    plat::ShutdownBackend();
+    _exit(0);
+  });
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  size_t heard = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) heard += (bytes[i] | (bytes[i + 1] << 8)) == 12345;
+  EXPECT_GT(heard, 4096u) << bytes.size() << " bytes written";
 }
 }  // namespace
