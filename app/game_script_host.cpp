@@ -28,6 +28,7 @@ int CGameScriptHost::ShowMessageBox(const std::string& text, unsigned flags) {
 }
 
 void CGameScriptHost::RequestClose() { wnd_.PostClose(); }
+int CGameScriptHost::GetMessageWindowState() { return wnd_.GetMessageWindowState(); }
 void CGameScriptHost::SetMenuAllowed(uint8_t b) { wnd_.menuAllowed = b; }
 void CGameScriptHost::SetQuickSaveAllowed(uint8_t b) { wnd_.quickSaveAllowed = b; }
 void CGameScriptHost::SetQuickLoadAllowed(uint8_t b) { wnd_.quickLoadAllowed = b; }

@@ -15,6 +15,7 @@ class CGameScriptHost : public ScriptHost {
   bool BeginMusicScreenFade() override;
   int ShowMessageBox(const std::string& text, unsigned flags) override;
   void RequestClose() override;
+  int GetMessageWindowState() override;
   void SetMenuAllowed(uint8_t b) override;
   void SetQuickSaveAllowed(uint8_t b) override;
   void SetQuickLoadAllowed(uint8_t b) override;

@@ -27,6 +27,7 @@ class CSystemScreenStack;
 class CFloatingMessageWindow;
 class CGameScriptHost;
 class CGameScreenHost;
+class CGamePanelHost;
 namespace plat {
 class Canvas;
 }
@@ -163,6 +164,7 @@ class CGameWnd : public plat::Window {
   uint8_t musicFadeWait = 0;
   uint8_t savedMenuAllowed = 0;
   uint8_t clickFlag = 0;
+  uint8_t syntheticClick = 0;  // set while a key's click is being handled
   char clickName[260] = {};
 
   // The subsystem objects, owned (created by OnCreate, deleted by the destructor).
@@ -184,6 +186,7 @@ class CGameWnd : public plat::Window {
   CSaveFile* m_pSaveFile = nullptr;
   CGameScriptHost* m_pScriptHost = nullptr;  // what the interpreter reaches through
   CGameScreenHost* m_pScreenHost = nullptr;  // what the screen manager reaches through
+  CGamePanelHost* m_pPanelHost = nullptr;    // what the panels and message windows reach through
 
  private:
   static constexpr int kSizeRestored = 0;

@@ -13,12 +13,14 @@
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/game_wnd_links.h"
+#include "app/game_panel_host.h"
 #include "app/game_screen_host.h"
 #include "app/game_script_host.h"
 #include "data/data_set.h"
 #include "data/link_file_message.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
+#include "panels/message_window_set.h"
 #include "platform/canvas.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
@@ -48,7 +50,8 @@ int CGameWnd::OnCreate() {
   m_pScreenManager = new CScreenManager(theApp.MmxPresent);
   m_pScreenHost = new CGameScreenHost(*this);
   m_pScreenManager->SetHost(m_pScreenHost);
-  if (!m_pScreenManager->CreateSurfaces()) {
+  m_pPanelHost = new CGamePanelHost(*this);
+  if (!m_pScreenManager->CreateSurfaces(std::make_unique<CMessageWindowSet>(*m_pPanelHost))) {
     std::fprintf(stderr, "quorvane: cannot create the screen pages\n");
     return -1;
   }
@@ -96,6 +99,7 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pMusicData);
   DeleteAndNull(m_pPictureData);
   DeleteAndNull(m_pScreenManager);
+  DeleteAndNull(m_pPanelHost);
   DeleteAndNull(m_pScreenHost);
 }
 
@@ -114,12 +118,13 @@ void CGameWnd::PeriodicUpdate(uint32_t now) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pScreenManager) m_pScreenManager->Tick(now);
   // CD-audio fades, sound-channel bookkeeping and the music-fade wait come with the sound
-  // subsystem; the system screens and message windows with the panels.
+  // subsystem; the system screens with the panels.
   if (musicFadeWait && !fadeBusy) {
     musicFadeWait = 0;
     menuAllowed = savedMenuAllowed;
     CompleteScriptCommand();
   }
+  if (IsActive() && m_pScreenManager) m_pScreenManager->UpdateMessageWindows();
 }
 
 void CGameWnd::ClickAdvance() {
@@ -132,9 +137,15 @@ void CGameWnd::StopMediaForDestroy() {}
 
 void CGameWnd::DrawScreenRect(int, int, int, int, int, int) {}
 
-void CGameWnd::SetMessageWindowState(int) {}
+// One state, kept by the message windows, answers the main window and the interpreter alike.
+void CGameWnd::SetMessageWindowState(int state) {
+  if (m_pScreenManager) m_pScreenManager->SlideHideAllMessageWindows(state == 2 ? 1 : 0);
+  if (HasWindow()) SetForeground();
+}
 
-int CGameWnd::GetMessageWindowState() const { return 0; }
+int CGameWnd::GetMessageWindowState() const {
+  return m_pScreenManager ? m_pScreenManager->GetMessageWindowsVisibility() : 0;
+}
 
 void CGameWnd::ResetMessageWindowPointers(int) {}
 
