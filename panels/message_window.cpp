@@ -153,15 +153,7 @@ void CMessageWindow::Update() {
 }
 
 void CMessageWindow::AddToUpdateRegion(const GameRect& r) {
-  if (rectutil::IsEmpty(r)) return;
-  if (rectutil::IsEmpty(m_updateRegion)) {
-    m_updateRegion = r;
-    return;
-  }
-  m_updateRegion.left = std::min(m_updateRegion.left, r.left);
-  m_updateRegion.top = std::min(m_updateRegion.top, r.top);
-  m_updateRegion.right = std::max(m_updateRegion.right, r.right);
-  m_updateRegion.bottom = std::max(m_updateRegion.bottom, r.bottom);
+  m_updateRegion = rectutil::Union(m_updateRegion, r);
 }
 
 // ---- The text program -------------------------------------------------------------------------
@@ -442,7 +434,7 @@ bool CMessageWindow::LineFeed() {
 }
 
 void CMessageWindow::ClearTextSurface() {
-  if (m_windowPictureSurface && m_textSurface && m_loaded) m_textSurface->Fill(0, 0, 0, 0);
+  if (m_windowPictureSurface && m_textSurface && m_loaded) EraseText();
 }
 
 void CMessageWindow::ClearText() {

@@ -171,9 +171,7 @@ void CMessageWindow::DrawChoice(int32_t n, bool hover) {
   const uint32_t shadow = hover ? m_hoverShadow : m_normalShadow;
   const uint32_t background = hover ? m_hoverBackground : m_normalBackground;
   m_textSurface->FillRect(ChoiceArea(n), background);
-  if (m_font)
-    m_textSurface->DrawTextAlpha(rectutil::Saturate(x), rectutil::Saturate(y), text, shadow, *m_font,
-                                 m_fontSize, item.text.c_str(), m_shadow != 0);
+  DrawTextColoured(rectutil::Saturate(x), rectutil::Saturate(y), text, shadow, item.text.c_str());
 }
 
 GameRect CMessageWindow::ChoiceArea(int32_t n) const {
@@ -194,10 +192,8 @@ void CMessageWindow::DrawLabelArea(int32_t n) {
     x = (int64_t{r.left} + r.right - w) / 2;
     y = (int64_t{r.top} + r.bottom - m_fontSize) / 2;
   }
-  if (m_font)
-    m_textSurface->DrawTextAlpha(rectutil::Saturate(x), rectutil::Saturate(y), label.textColour,
-                                 label.shadowColour, *m_font, m_fontSize, label.text.c_str(),
-                                 m_shadow != 0);
+  DrawTextColoured(rectutil::Saturate(x), rectutil::Saturate(y), label.textColour,
+                   label.shadowColour, label.text.c_str());
 }
 
 void CMessageWindow::DrawAllChoices() {

@@ -90,6 +90,7 @@ bool CMessageWindowFrame::LoadPictures(const std::string& window, const std::str
       !text->CreateAlphaPlane(picture->Width(), picture->Height(), true))
     return false;
   text->Fill(0, 0, 0, 0);
+  m_textInk = {};
   m_open = m_shown = 0;
   m_x = m_y = m_homeX = m_homeY = 0;
   m_frameWidth = picture->Width();
@@ -206,10 +207,21 @@ const char* CMessageWindowFrame::String(int32_t slot) const {
 }
 
 int32_t CMessageWindowFrame::DrawText(int32_t x, int32_t y, const char* text) {
+  return DrawTextColoured(x, y, m_textColour, m_shadowColour, text);
+}
+
+int32_t CMessageWindowFrame::DrawTextColoured(int32_t x, int32_t y, uint32_t colour,
+                                              uint32_t shadowColour, const char* text) {
   if (!m_textSurface || !text) return 0;
   if (!m_font) return static_cast<int32_t>(std::strlen(text)) * m_fontSize / 2;
-  return m_textSurface->DrawTextAlpha(x, y, m_textColour, m_shadowColour, *m_font, m_fontSize, text,
-                                      m_shadow != 0);
+  return m_textSurface->DrawTextAlpha(x, y, colour, shadowColour, *m_font, m_fontSize, text,
+                                      m_shadow != 0, &m_textInk);
+}
+
+void CMessageWindowFrame::EraseText() {
+  if (!m_textSurface) return;
+  m_textSurface->Fill(0, 0, 0, 0);
+  m_textInk = {};
 }
 
 std::string CMessageWindowFrame::FacePictureName(int32_t number) const {
@@ -258,6 +270,12 @@ bool CMessageWindowFrame::ComposeWith(CSurface& target, SurfacePoint point,
   if (m_windowPictureSurface)
     target.CopyAlpha({part.left, part.top}, *m_windowPictureSurface, inWindow, nullptr, mmx);
   if (!second) return false;
+  if (second == m_textSurface.get()) {
+    const GameRect ink = rectutil::Intersect(inWindow, m_textInk);
+    if (!rectutil::IsEmpty(ink))
+      target.CopyAlpha({ink.left + m_x, ink.top + m_y}, *second, ink, nullptr, mmx);
+    return true;
+  }
   target.CopyAlpha({part.left, part.top}, *second, inWindow, nullptr, mmx);
   return true;
 }

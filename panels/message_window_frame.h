@@ -66,6 +66,11 @@ class CMessageWindowFrame : public CMessageWindowButtons {
   const char* String(int32_t slot) const;
   // Text (code page 932 up to a NUL) into the text surface; the width it takes.
   int32_t DrawText(int32_t x, int32_t y, const char* text);
+  // The same in other colours (red in the low byte).
+  int32_t DrawTextColoured(int32_t x, int32_t y, uint32_t colour, uint32_t shadowColour,
+                           const char* text);
+  // The text surface back to transparent black.
+  void EraseText();
   bool DrawFacePicture(int32_t number, int32_t x, int32_t y, CSurface* target, bool invalidate);
   // The name of face `number` ("FW%03d", or "FW%03d%c" with the face picture variant).
   std::string FacePictureName(int32_t number) const;
@@ -112,6 +117,8 @@ class CMessageWindowFrame : public CMessageWindowButtons {
   int32_t m_faceNumber = 0;
   std::unique_ptr<CSurface> m_facePicture;
   SlideRecord m_slide;
+  // Where the text surface holds anything: composing it elsewhere would change nothing.
+  GameRect m_textInk{};
 
  protected:
   GameRect WindowRect() const;

@@ -109,10 +109,9 @@ bool CPanel::Flush() {
 
 void CPanel::AddDirty(const GameRect& r) {
   if (rectutil::IsEmpty(r)) return;
-  m_dirty.left = std::min(m_dirty.left, r.left);
-  m_dirty.top = std::min(m_dirty.top, r.top);
-  m_dirty.right = std::max(m_dirty.right, r.right);
-  m_dirty.bottom = std::max(m_dirty.bottom, r.bottom);
+  // The empty dirty rectangle is (800, 600, 0, 0): its growth is a plain min and max.
+  m_dirty = {std::min(m_dirty.left, r.left), std::min(m_dirty.top, r.top),
+             std::max(m_dirty.right, r.right), std::max(m_dirty.bottom, r.bottom)};
   m_dirtyFlag = 1;
 }
 
