@@ -146,7 +146,8 @@ bool CGamePanelHost::IsMessageRead() {
 
 void CGamePanelHost::SetMessageRead() {
   CScriptInterpreter* interp = wnd_.Interpreter();
-  if (interp && interp->ReadMessageIndex()) interp->ReadMessageIndex()->SetRead(interp->GetMessageId());
+  if (interp && interp->ReadMessageIndex())
+    interp->ReadMessageIndex()->SetRead(interp->GetMessageId());
 }
 
 void CGamePanelHost::SetSaveTitle(std::string_view text) {
@@ -161,7 +162,8 @@ int CGamePanelHost::Random() { return theApp.Random.Next(); }
 
 uint8_t CGamePanelHost::CharacterVoiceByte(int character) {
   CSaveFile* file = wnd_.SaveFile();
-  if (!file || character < 0 || character >= static_cast<int>(save_layout::kVoiceBytesCount)) return 0;
+  if (!file || character < 0 || character >= static_cast<int>(save_layout::kVoiceBytesCount))
+    return 0;
   return file->Header()[save_layout::kVoiceBytesOffset + static_cast<uint32_t>(character)];
 }
 
@@ -175,7 +177,8 @@ bool CGamePanelHost::LoadVoiceFile(const std::string& name) {
   // Until the sound side plays voices, a voice is what a voice that cannot be found is: typing
   // goes on without it.
   voiceRequests_.push_back(name);
-  if (std::getenv("QV_DEBUG")) std::fprintf(stderr, "quorvane: voice %s (not played yet)\n", name.c_str());
+  if (std::getenv("QV_DEBUG"))
+    std::fprintf(stderr, "quorvane: voice %s (not played yet)\n", name.c_str());
   return false;
 }
 

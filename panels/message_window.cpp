@@ -274,7 +274,8 @@ void CMessageWindow::Finish(bool allLeadingSpaces) {
   m_textState = Idle;
   if (m_saveText.empty()) return;
   size_t skip = 0;
-  while (skip + 1 < m_saveText.size() && static_cast<uint8_t>(m_saveText[skip]) == kFullWidthSpace[0] &&
+  while (skip + 1 < m_saveText.size() &&
+         static_cast<uint8_t>(m_saveText[skip]) == kFullWidthSpace[0] &&
          static_cast<uint8_t>(m_saveText[skip + 1]) == kFullWidthSpace[1]) {
     skip += 2;
     if (!allLeadingSpaces) break;
@@ -527,7 +528,8 @@ void CMessageWindow::CountShownText(const char* text, size_t length) {
     const uint8_t b0 = static_cast<uint8_t>(text[i]);
     if (n == 1) {
       if (b0 != ' ') m_shownTextCount += 1;
-    } else if (!(b0 == kFullWidthSpace[0] && static_cast<uint8_t>(text[i + 1]) == kFullWidthSpace[1])) {
+    } else if (!(b0 == kFullWidthSpace[0] &&
+                 static_cast<uint8_t>(text[i + 1]) == kFullWidthSpace[1])) {
       m_shownTextCount += 2;
     }
     i += static_cast<size_t>(n);
@@ -594,7 +596,8 @@ bool CMessageWindow::IsVoiceEnabled(const std::string& name) {
   return (Host().CharacterVoiceByte(m_speaker % 255) & 2) != 0;
 }
 
-// ---- The backlog feed (window 0 alone keeps a backlog) -------------------------------------------
+// ---- The backlog feed (window 0 alone keeps a backlog)
+// -------------------------------------------
 
 void CMessageWindow::AppendToBacklog(const char* text) {
   if (m_number != 0) return;

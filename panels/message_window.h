@@ -42,20 +42,20 @@ enum TextSource : uint8_t { SourceOpcodes = 0, SourceTextRun = 1, SourceTypedBuf
 // The opcodes of a text program.
 enum TextOp : uint8_t {
   TextOpLineStart = 0,
-  TextOpColour = 1,        // u8 which, u8 r, u8 g, u8 b
+  TextOpColour = 1,  // u8 which, u8 r, u8 g, u8 b
   TextOpWaitClick = 2,
   TextOpNewPage = 3,
-  TextOpPrintString = 4,   // u8 slot
+  TextOpPrintString = 4,  // u8 slot
   TextOpEnd = 5,
   TextOpLineFeed = 6,
-  TextOpByteArgument = 7,  // u8
-  TextOpMessageRead = 8,   // u32 value operand
-  TextOpTypeString = 9,    // u8 slot
+  TextOpByteArgument = 7,    // u8
+  TextOpMessageRead = 8,     // u32 value operand
+  TextOpTypeString = 9,      // u8 slot
   TextOpPrintVariable = 10,  // u16 variable, u8 width, u8 pad
-  TextOpFace = 17,         // u32 number
+  TextOpFace = 17,           // u32 number
   TextOpStartRows = 18,
-  TextOpVoice = 19,        // name up to its NUL, at most 28 bytes
-  TextOpText = 255,        // text bytes, NUL
+  TextOpVoice = 19,  // name up to its NUL, at most 28 bytes
+  TextOpText = 255,  // text bytes, NUL
 };
 
 enum ChoiceState : int32_t { ChoiceNone = 0, ChoiceImmediate = 1, ChoiceDeferred = 2 };

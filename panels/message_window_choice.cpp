@@ -306,7 +306,8 @@ void CMessageWindow::ChoiceKeyDown(uint32_t vk) {
       }
     return;
   }
-  if (vk != plat::VK_LEFT && vk != plat::VK_UP && vk != plat::VK_RIGHT && vk != plat::VK_DOWN) return;
+  if (vk != plat::VK_LEFT && vk != plat::VK_UP && vk != plat::VK_RIGHT && vk != plat::VK_DOWN)
+    return;
   int32_t current = -1;
   for (int32_t i = 0; i < m_choiceCount; ++i)
     if (IsUsedItem(i) && m_items[static_cast<size_t>(i)].hover) current = i;
@@ -344,7 +345,8 @@ int32_t CMessageWindow::FindNearestChoice(int32_t current, uint32_t vk) const {
     }
     return first.index >= 0 ? first.index : second.index;
   }
-  if (current < 0 || current >= kChoiceCount || !m_items[static_cast<size_t>(current)].used) return 0;
+  if (current < 0 || current >= kChoiceCount || !m_items[static_cast<size_t>(current)].used)
+    return 0;
   const int64_t cx = m_items[static_cast<size_t>(current)].rect.left;
   const int64_t cy = m_items[static_cast<size_t>(current)].rect.top;
   // Left and Up look for the nearest item on the lower side of the axis, Right and Down on the
@@ -365,9 +367,11 @@ int32_t CMessageWindow::FindNearestChoice(int32_t current, uint32_t vk) const {
     const int64_t x = m_items[static_cast<size_t>(i)].rect.left;
     const int64_t y = m_items[static_cast<size_t>(i)].rect.top;
     const int64_t a = along(x, y), c = across(x, y);
-    if (a > ca && a <= along(near.x, near.y) && Distance(cc, c) <= Distance(cc, across(near.x, near.y)))
+    if (a > ca && a <= along(near.x, near.y) &&
+        Distance(cc, c) <= Distance(cc, across(near.x, near.y)))
       near = {x, y, i};
-    if (a < ca && a <= along(wrap.x, wrap.y) && Distance(cc, c) <= Distance(cc, across(wrap.x, wrap.y)))
+    if (a < ca && a <= along(wrap.x, wrap.y) &&
+        Distance(cc, c) <= Distance(cc, across(wrap.x, wrap.y)))
       wrap = {x, y, i};
   }
   if (near.index >= 0) return near.index;

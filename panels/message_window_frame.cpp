@@ -253,7 +253,8 @@ bool CMessageWindowFrame::DrawFacePicture(int32_t number, int32_t x, int32_t y, 
   return true;
 }
 
-bool CMessageWindowFrame::Compose(CSurface& target, SurfacePoint point, const GameRect& sourceRect) {
+bool CMessageWindowFrame::Compose(CSurface& target, SurfacePoint point,
+                                  const GameRect& sourceRect) {
   return ComposeWith(target, point, sourceRect, m_textSurface.get());
 }
 
@@ -261,8 +262,8 @@ bool CMessageWindowFrame::ComposeWith(CSurface& target, SurfacePoint point,
                                       const GameRect& sourceRect, const CSurface* second) {
   if (!m_loaded || !m_open || !(m_shown || m_slide.active)) return false;
   const GameRect src = rectutil::Normalized(sourceRect);
-  const GameRect dest = rectutil::FromSize(point.x, point.y, src.right - src.left,
-                                           src.bottom - src.top);
+  const GameRect dest =
+      rectutil::FromSize(point.x, point.y, src.right - src.left, src.bottom - src.top);
   const GameRect part = rectutil::Intersect(dest, WindowRect());
   if (rectutil::IsEmpty(part)) return false;
   const GameRect inWindow = rectutil::Offset(part, -m_x, -m_y);

@@ -50,15 +50,15 @@ class CMessageWindowFrame : public CMessageWindowButtons {
 
   // Names may be empty (none) except the window picture's. False, and the window not loaded,
   // when a picture cannot be loaded or the text surface cannot be made.
-  bool LoadPictures(const std::string& window, const std::string& buttons,
-                    const std::string& mask, const std::string& buttons2);
-  void Move(int32_t x, int32_t y);                // guarded
-  void Show();                                    // guarded
+  bool LoadPictures(const std::string& window, const std::string& buttons, const std::string& mask,
+                    const std::string& buttons2);
+  void Move(int32_t x, int32_t y);  // guarded
+  void Show();                      // guarded
   void Hide();
   bool SetUserHidden(int32_t hide, bool invalidate);
   void SetFontFlag(int32_t which, int32_t value, int32_t recreate);
-  void SetFontSize(int32_t size);                 // guarded
-  void SetFontStyle(uint8_t bits);                // guarded
+  void SetFontSize(int32_t size);   // guarded
+  void SetFontStyle(uint8_t bits);  // guarded
   void SetColour(int32_t which, uint32_t colour);
   void SetColourRgb(int32_t which, uint8_t r, uint8_t g, uint8_t b);
   void SetString(int32_t slot, const char* text);  // guarded

@@ -115,8 +115,10 @@ void CMessageWindowSet::SetFontStyle(int32_t window, uint8_t bits) {
   if (CMessageWindow* w = Window(window)) w->CMessageWindowFrame::SetFontStyle(bits);
 }
 
-void CMessageWindowSet::SetFontFlag(int32_t window, int32_t which, int32_t value, int32_t recreate) {
-  if (CMessageWindow* w = Window(window)) w->CMessageWindowFrame::SetFontFlag(which, value, recreate);
+void CMessageWindowSet::SetFontFlag(int32_t window, int32_t which, int32_t value,
+                                    int32_t recreate) {
+  if (CMessageWindow* w = Window(window))
+    w->CMessageWindowFrame::SetFontFlag(which, value, recreate);
 }
 
 void CMessageWindowSet::SetColour(int32_t window, int32_t which, uint32_t colour) {
@@ -166,7 +168,8 @@ void CMessageWindowSet::ShuffleChoices(int32_t window) {
 void CMessageWindowSet::AddLabelArea(int32_t window, const std::string& text, int32_t x, int32_t y,
                                      int32_t width, int32_t height, uint32_t colourA,
                                      uint32_t colourB) {
-  if (CMessageWindow* w = Window(window)) w->AddLabelArea(text, x, y, width, height, colourA, colourB);
+  if (CMessageWindow* w = Window(window))
+    w->AddLabelArea(text, x, y, width, height, colourA, colourB);
 }
 
 void CMessageWindowSet::ChoiceControl(int32_t window, int32_t variable, int32_t mode) {

@@ -106,60 +106,60 @@ class CPanel {
   CPanel& operator=(const CPanel&) = delete;
 
   // ---- The virtual operations, slot 0 to 54 -------------------------------------------------
-  virtual ~CPanel();                                                     // 0
-  virtual void Reset();                                                  // 1
-  virtual bool OpenWithArgument(int32_t argument);                       // 2
-  virtual bool Open();                                                   // 3
-  virtual bool Update(uint32_t tick, const SurfacePoint* point);        // 4
-  virtual bool AfterGameLoaded();                                        // 5
-  virtual void OnOpening();                                              // 6
-  virtual void OnRunning();                                              // 7
-  virtual void OnClosing();                                              // 8
-  virtual void OnCloseRequested();                                       // 9
-  virtual bool Flush();                                                  // 10
-  virtual void ResetPointer(const SurfacePoint* point);                  // 11
-  virtual int32_t HitTest(const SurfacePoint* point);                   // 12
-  virtual void Navigate(uint32_t vk);                                    // 13
-  virtual int32_t FilterButton(int32_t button);                         // 14
-  virtual void OnLButtonDown(uint32_t flags, const SurfacePoint* point);  // 15
-  virtual void OnLButtonUp(uint32_t flags, const SurfacePoint* point);    // 16
-  virtual void OnRButtonDown(uint32_t flags, const SurfacePoint* point);  // 17
-  virtual void OnRButtonUp(uint32_t flags, const SurfacePoint* point);    // 18
-  virtual void OnMButtonDown(uint32_t flags, const SurfacePoint* point);  // 19
-  virtual void OnMButtonUp(uint32_t flags, const SurfacePoint* point);    // 20
-  virtual void OnMouseMove(uint32_t flags, const SurfacePoint* point);    // 21
+  virtual ~CPanel();                                                                    // 0
+  virtual void Reset();                                                                 // 1
+  virtual bool OpenWithArgument(int32_t argument);                                      // 2
+  virtual bool Open();                                                                  // 3
+  virtual bool Update(uint32_t tick, const SurfacePoint* point);                        // 4
+  virtual bool AfterGameLoaded();                                                       // 5
+  virtual void OnOpening();                                                             // 6
+  virtual void OnRunning();                                                             // 7
+  virtual void OnClosing();                                                             // 8
+  virtual void OnCloseRequested();                                                      // 9
+  virtual bool Flush();                                                                 // 10
+  virtual void ResetPointer(const SurfacePoint* point);                                 // 11
+  virtual int32_t HitTest(const SurfacePoint* point);                                   // 12
+  virtual void Navigate(uint32_t vk);                                                   // 13
+  virtual int32_t FilterButton(int32_t button);                                         // 14
+  virtual void OnLButtonDown(uint32_t flags, const SurfacePoint* point);                // 15
+  virtual void OnLButtonUp(uint32_t flags, const SurfacePoint* point);                  // 16
+  virtual void OnRButtonDown(uint32_t flags, const SurfacePoint* point);                // 17
+  virtual void OnRButtonUp(uint32_t flags, const SurfacePoint* point);                  // 18
+  virtual void OnMButtonDown(uint32_t flags, const SurfacePoint* point);                // 19
+  virtual void OnMButtonUp(uint32_t flags, const SurfacePoint* point);                  // 20
+  virtual void OnMouseMove(uint32_t flags, const SurfacePoint* point);                  // 21
   virtual void OnMouseWheel(uint32_t flags, int32_t delta, const SurfacePoint* point);  // 22
-  virtual void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags);  // 23
-  virtual void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags);    // 24
-  virtual void OnEscapePressed(uint32_t vk, uint32_t repeat, uint32_t flags);    // 25
-  virtual void OnEscapeReleased(uint32_t vk, uint32_t repeat, uint32_t flags);   // 26
-  virtual void OnUpPressed(uint32_t vk, uint32_t repeat, uint32_t flags);        // 27
-  virtual void OnDownPressed(uint32_t vk, uint32_t repeat, uint32_t flags);      // 28
-  virtual void OnLeftPressed(uint32_t vk, uint32_t repeat, uint32_t flags);      // 29
-  virtual void OnRightPressed(uint32_t vk, uint32_t repeat, uint32_t flags);     // 30
-  virtual void OnEnterPressed(uint32_t vk, uint32_t repeat, uint32_t flags);     // 31
-  virtual void OnEnterReleased(uint32_t vk, uint32_t repeat, uint32_t flags);    // 32
-  virtual void OnPageUpPressed(uint32_t vk, uint32_t repeat, uint32_t flags);    // 33
-  virtual void OnPageUpReleased(uint32_t vk, uint32_t repeat, uint32_t flags);   // 34
-  virtual void OnPageDownPressed(uint32_t vk, uint32_t repeat, uint32_t flags);  // 35
-  virtual void OnPageDownReleased(uint32_t vk, uint32_t repeat, uint32_t flags);  // 36
-  virtual void OnF4Released(uint32_t vk, uint32_t repeat, uint32_t flags);       // 37
-  virtual void OnTabPressed(uint32_t vk, uint32_t repeat, uint32_t flags);       // 38
-  virtual void OnControlPressed(uint32_t vk, uint32_t repeat, uint32_t flags);   // 39
-  virtual void OnHomePressed(uint32_t vk, uint32_t repeat, uint32_t flags);      // 40
-  virtual void OnEndPressed(uint32_t vk, uint32_t repeat, uint32_t flags);       // 41
-  virtual void OnUpReleased(uint32_t vk, uint32_t repeat, uint32_t flags);       // 42
-  virtual void OnDownReleased(uint32_t vk, uint32_t repeat, uint32_t flags);     // 43
-  virtual void OnLeftReleased(uint32_t vk, uint32_t repeat, uint32_t flags);     // 44
-  virtual void OnRightReleased(uint32_t vk, uint32_t repeat, uint32_t flags);    // 45
-  virtual void OnTabReleased(uint32_t vk, uint32_t repeat, uint32_t flags);      // 46
-  virtual void OnControlReleased(uint32_t vk, uint32_t repeat, uint32_t flags);  // 47
-  virtual void OnHomeReleased(uint32_t vk, uint32_t repeat, uint32_t flags);     // 48
-  virtual void OnEndReleased(uint32_t vk, uint32_t repeat, uint32_t flags);      // 49
-  virtual void OnButton(int32_t button);                                  // 50
-  virtual void DrawButtonNormal(int32_t button, int32_t sound);           // 51
-  virtual void DrawButtonHover(int32_t button, int32_t sound);            // 52
-  virtual void DrawButtonPressed(int32_t button, int32_t sound);          // 53
+  virtual void OnKeyDown(uint32_t vk, uint32_t repeat, uint32_t flags);                 // 23
+  virtual void OnKeyUp(uint32_t vk, uint32_t repeat, uint32_t flags);                   // 24
+  virtual void OnEscapePressed(uint32_t vk, uint32_t repeat, uint32_t flags);           // 25
+  virtual void OnEscapeReleased(uint32_t vk, uint32_t repeat, uint32_t flags);          // 26
+  virtual void OnUpPressed(uint32_t vk, uint32_t repeat, uint32_t flags);               // 27
+  virtual void OnDownPressed(uint32_t vk, uint32_t repeat, uint32_t flags);             // 28
+  virtual void OnLeftPressed(uint32_t vk, uint32_t repeat, uint32_t flags);             // 29
+  virtual void OnRightPressed(uint32_t vk, uint32_t repeat, uint32_t flags);            // 30
+  virtual void OnEnterPressed(uint32_t vk, uint32_t repeat, uint32_t flags);            // 31
+  virtual void OnEnterReleased(uint32_t vk, uint32_t repeat, uint32_t flags);           // 32
+  virtual void OnPageUpPressed(uint32_t vk, uint32_t repeat, uint32_t flags);           // 33
+  virtual void OnPageUpReleased(uint32_t vk, uint32_t repeat, uint32_t flags);          // 34
+  virtual void OnPageDownPressed(uint32_t vk, uint32_t repeat, uint32_t flags);         // 35
+  virtual void OnPageDownReleased(uint32_t vk, uint32_t repeat, uint32_t flags);        // 36
+  virtual void OnF4Released(uint32_t vk, uint32_t repeat, uint32_t flags);              // 37
+  virtual void OnTabPressed(uint32_t vk, uint32_t repeat, uint32_t flags);              // 38
+  virtual void OnControlPressed(uint32_t vk, uint32_t repeat, uint32_t flags);          // 39
+  virtual void OnHomePressed(uint32_t vk, uint32_t repeat, uint32_t flags);             // 40
+  virtual void OnEndPressed(uint32_t vk, uint32_t repeat, uint32_t flags);              // 41
+  virtual void OnUpReleased(uint32_t vk, uint32_t repeat, uint32_t flags);              // 42
+  virtual void OnDownReleased(uint32_t vk, uint32_t repeat, uint32_t flags);            // 43
+  virtual void OnLeftReleased(uint32_t vk, uint32_t repeat, uint32_t flags);            // 44
+  virtual void OnRightReleased(uint32_t vk, uint32_t repeat, uint32_t flags);           // 45
+  virtual void OnTabReleased(uint32_t vk, uint32_t repeat, uint32_t flags);             // 46
+  virtual void OnControlReleased(uint32_t vk, uint32_t repeat, uint32_t flags);         // 47
+  virtual void OnHomeReleased(uint32_t vk, uint32_t repeat, uint32_t flags);            // 48
+  virtual void OnEndReleased(uint32_t vk, uint32_t repeat, uint32_t flags);             // 49
+  virtual void OnButton(int32_t button);                                                // 50
+  virtual void DrawButtonNormal(int32_t button, int32_t sound);                         // 51
+  virtual void DrawButtonHover(int32_t button, int32_t sound);                          // 52
+  virtual void DrawButtonPressed(int32_t button, int32_t sound);                        // 53
   // 54: an operation of two arguments that no panel overrides or calls.
   virtual void Unused54(int32_t, int32_t);
 

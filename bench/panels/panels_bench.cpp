@@ -27,15 +27,15 @@ struct WindowPlace {
 };
 // A game screen: the message window with three lines, a name plate, four choice boxes and two
 // small boxes in the corners (about 42 % of the screen under a window).
-const WindowPlace kGameScreen[8] = {
-    {20, 440, 760, 150, 120}, {30, 396, 200, 40, 8},   {220, 80, 360, 44, 16},
-    {220, 136, 360, 44, 16},  {220, 192, 360, 44, 16}, {220, 248, 360, 44, 16},
-    {10, 10, 180, 40, 8},     {610, 10, 180, 40, 8}};
+const WindowPlace kGameScreen[8] = {{20, 440, 760, 150, 120}, {30, 396, 200, 40, 8},
+                                    {220, 80, 360, 44, 16},   {220, 136, 360, 44, 16},
+                                    {220, 192, 360, 44, 16},  {220, 248, 360, 44, 16},
+                                    {10, 10, 180, 40, 8},     {610, 10, 180, 40, 8}};
 // The heaviest case: eight 400 x 150 windows tiling the whole screen, two lines in each.
-const WindowPlace kWholeScreen[8] = {
-    {0, 0, 400, 150, 40},   {400, 0, 400, 150, 40},   {0, 150, 400, 150, 40},
-    {400, 150, 400, 150, 40}, {0, 300, 400, 150, 40}, {400, 300, 400, 150, 40},
-    {0, 450, 400, 150, 40}, {400, 450, 400, 150, 40}};
+const WindowPlace kWholeScreen[8] = {{0, 0, 400, 150, 40},   {400, 0, 400, 150, 40},
+                                     {0, 150, 400, 150, 40}, {400, 150, 400, 150, 40},
+                                     {0, 300, 400, 150, 40}, {400, 300, 400, 150, 40},
+                                     {0, 450, 400, 150, 40}, {400, 450, 400, 150, 40}};
 
 // Window pictures made in memory: an opaque frame, a translucent body and transparent corners,
 // as message window pictures are drawn. Fonts are the machine's Japanese face (box glyphs when it
@@ -108,7 +108,8 @@ struct Scene {
     sm.ShowPage(0, 0, 0);
     for (int i = 0; i < 8; ++i) {
       const WindowPlace& p = places[i];
-      if (!sm.LoadMessageWindow(i, {"win" + std::to_string(p.width) + "x" + std::to_string(p.height)}))
+      if (!sm.LoadMessageWindow(i,
+                                {"win" + std::to_string(p.width) + "x" + std::to_string(p.height)}))
         return false;
       sm.MoveMessageWindow(i, p.x, p.y);
       sm.SetMessageTypingDelay(i, 0);

@@ -30,7 +30,9 @@ TEST(MessageWindowState, TheMainWindowAndTheInterpreterReadTheWindowsOneState) {
     ASSERT_TRUE(wnd.m_pPictureData->Open((root / "GGD").string(), 0, false));
     wnd.m_pPanelHost = new CGamePanelHost(wnd);
     wnd.m_pScreenManager = new CScreenManager();
-    ASSERT_EQ(wnd.m_pScreenManager->CreateSurfaces(std::make_unique<CMessageWindowSet>(*wnd.m_pPanelHost)), 1);
+    ASSERT_EQ(wnd.m_pScreenManager->CreateSurfaces(
+                  std::make_unique<CMessageWindowSet>(*wnd.m_pPanelHost)),
+              1);
     CGameScriptHost scriptHost(wnd);
     CScreenManager& sm = *wnd.m_pScreenManager;
     EXPECT_EQ(wnd.GetMessageWindowState(), 0);  // no window shown

@@ -64,12 +64,12 @@ TEST_F(Choices, ArrowKeysFindTheNearestItemAndWrap) {
   };
   const Case cases[] = {
       {-1, plat::VK_RIGHT, 0},  // nothing highlighted: the topmost, whatever the arrow
-      {0, plat::VK_DOWN, 1},
-      {1, plat::VK_UP, 0},
+      {0, plat::VK_DOWN, 1},   {1, plat::VK_UP, 0},
       {0, plat::VK_UP, 2},    // the topmost wraps to the lowest
       {2, plat::VK_DOWN, 0},  // and the lowest to the topmost
   };
-  for (const Case& c : cases) EXPECT_EQ(w->FindNearestChoice(c.from, c.key), c.to) << c.from << " " << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(w->FindNearestChoice(c.from, c.key), c.to) << c.from << " " << c.key;
   // Through the set to the window that opened choice mode.
   set->OnChoiceKeyDown(plat::VK_DOWN);
   EXPECT_EQ(Hovered(), 0);
@@ -157,7 +157,8 @@ TEST_F(Choices, ShufflingMovesEveryItemOfTwoOrMore) {
     for (int i = 0; i < 3; ++i) start.push_back(w->m_items[static_cast<size_t>(i)].rect);
     set->ShuffleChoices(0);
     for (int i = 0; i < 3; ++i)
-      EXPECT_FALSE(rectutil::Equal(w->m_items[static_cast<size_t>(i)].rect, start[static_cast<size_t>(i)]))
+      EXPECT_FALSE(
+          rectutil::Equal(w->m_items[static_cast<size_t>(i)].rect, start[static_cast<size_t>(i)]))
           << r << " " << i;
   }
   EXPECT_EQ(w->m_items[0].text, "ITEM");

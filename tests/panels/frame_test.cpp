@@ -76,8 +76,8 @@ TEST_F(Frame, PictureNamesThatLeaveTheDataFolderFindNothing) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path root = tmpl;
   fs::create_directories(root / "GGD");
-  ASSERT_TRUE(qvpic::WriteFile((root / "secret.png").string(),
-                               qvpic::EncodePng(qvpic::Image(8, 8), true)));
+  ASSERT_TRUE(
+      qvpic::WriteFile((root / "secret.png").string(), qvpic::EncodePng(qvpic::Image(8, 8), true)));
   ASSERT_TRUE(qvpic::WriteFile((root / "GGD" / "win.png").string(),
                                qvpic::EncodePng(qvpic::Image(8, 8), true)));
   CPictureDataSet data;
@@ -144,8 +144,8 @@ TEST_F(Frame, FacePicturesAreNamedByNumberAndVariantAndDrawnOverTheEmptyFace) {
     uint8_t variant;
     const char* name;
   };
-  const Case cases[] = {{12, 0, "FW012"}, {12, 1, "FW012A"}, {12, 26, "FW012@"},
-                        {4096, 0, "FW000"}, {-1, 0, "FW000"}, {4095, 0, "FW4095"}};
+  const Case cases[] = {{12, 0, "FW012"},   {12, 1, "FW012A"}, {12, 26, "FW012@"},
+                        {4096, 0, "FW000"}, {-1, 0, "FW000"},  {4095, 0, "FW4095"}};
   for (const Case& c : cases) {
     host.settings.FacePictureVariant = c.variant;
     EXPECT_EQ(w->FacePictureName(c.number), c.name) << c.number;

@@ -1,13 +1,14 @@
 // The panel base: its update dispatch, the hit test, keyboard navigation, the mouse and key
 // rules, and the dirty rectangle.
 
+#include "panels/panel.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "panels/panel.h"
 #include "platform/input.h"
 #include "tests/panels/test_panel_host.h"
 
@@ -34,11 +35,15 @@ class RecordingPanel : public CPanel {
     return b;
   }
   void OnButton(int32_t b) override { calls.push_back("OnButton " + std::to_string(b)); }
-  void DrawButtonNormal(int32_t b, int32_t) override { calls.push_back("Normal " + std::to_string(b)); }
+  void DrawButtonNormal(int32_t b, int32_t) override {
+    calls.push_back("Normal " + std::to_string(b));
+  }
   void DrawButtonHover(int32_t b, int32_t s) override {
     calls.push_back("Hover " + std::to_string(b) + (s ? " sound" : ""));
   }
-  void DrawButtonPressed(int32_t b, int32_t) override { calls.push_back("Pressed " + std::to_string(b)); }
+  void DrawButtonPressed(int32_t b, int32_t) override {
+    calls.push_back("Pressed " + std::to_string(b));
+  }
 
   void Run() {
     Open();
@@ -99,7 +104,8 @@ TEST(Panel, HitTestReadsTheMaskThenTheRectangles) {
       {{0, 20}, NoButton},   // on button 2's edge
       {{-1, 20}, NoButton},  // outside the screen the mask is not read
   };
-  for (const Case& c : cases) EXPECT_EQ(p.HitTest(&c.point), c.expect) << c.point.x << "," << c.point.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(p.HitTest(&c.point), c.expect) << c.point.x << "," << c.point.y;
   EXPECT_EQ(p.HitTest(nullptr), NoButton);
   p.refused = {5};
   const SurfacePoint inside{20, 20};

@@ -144,7 +144,9 @@ TEST_F(TextEngine, ACharacterWiderThanTheLineIsDrawnAtTheLineStartInsteadOfWrapp
 
 TEST_F(TextEngine, StringsAreTypedByCharacterWidthAndPrintedAtOnce) {
   set->SetTypingDelay(0, 0);
-  set->SetString(0, 3, "ab\x82\xa0" "c");  // single-byte, two-byte and an odd length
+  set->SetString(0, 3,
+                 "ab\x82\xa0"
+                 "c");  // single-byte, two-byte and an odd length
   Start(Program().TypeString(3));
   Pass();
   EXPECT_EQ(InkedCells(0), 4);
@@ -168,7 +170,14 @@ TEST_F(TextEngine, VariablesPrintInFullWidthDigits) {
       {7, 3, 1, Z + Z + d(7)},
       {0, 2, 0, S + Z},
       {-12, 4, 0, M + S + S + d(1) + d(2)},
-      {5, 20, 1, std::string() + [&] { std::string s; for (int i = 0; i < 15; ++i) s += Z; return s; }() + d(5)},
+      {5, 20, 1,
+       std::string() +
+           [&] {
+             std::string s;
+             for (int i = 0; i < 15; ++i) s += Z;
+             return s;
+           }() +
+           d(5)},
       {INT_MIN, 0, 0, M + d(2) + d(1) + d(4) + d(7) + d(4) + d(8) + d(3) + d(6) + d(4) + d(8)},
   };
   set->SetTypingDelay(0, 0);
@@ -184,7 +193,10 @@ TEST_F(TextEngine, AVoiceNameLongerThan28BytesIsCutAndTheRestReadAsOpcodes) {
   host.voiceBytes[0] = 2;  // the speaker's voice is on
   set->SetTypingDelay(0, 0);
   // 28 name bytes, then two bytes without an effect and the NUL taken as the line start opcode.
-  const std::string name = "VOICE_0123456789_ABCDEFGHIJ" "K" "\x14\x14";
+  const std::string name =
+      "VOICE_0123456789_ABCDEFGHIJ"
+      "K"
+      "\x14\x14";
   Start(Program().Voice(name).Text("A"));
   Pass();
   ASSERT_EQ(host.voices.size(), 1u);
@@ -251,11 +263,33 @@ TEST_F(TextEngine, AWindowThatIsNotOnScreenNeverWaitsForAClick) {
 }
 
 TEST_F(TextEngine, ProgramsCutAnywhereEndWithoutHangingOrReadingOutside) {
-  set->SetString(0, 1, "\x82\xa0" "x");
+  set->SetString(0, 1,
+                 "\x82\xa0"
+                 "x");
   Program full;
-  full.Text("\x5c\x5c\x7f\x41\x82\xa0").Op(TextOpColour).Op(1).Op(2).Op(3).Op(4).WaitClick()
-      .PrintVariable(3, 4, 1).Op(TextOpMessageRead).Op(0).Op(0).Op(0).Op(0).TypeString(1)
-      .Op(TextOpFace).Op(1).Op(0).Op(0).Op(0).Voice("V001").PrintString(1).LineFeed().NewPage()
+  full.Text("\x5c\x5c\x7f\x41\x82\xa0")
+      .Op(TextOpColour)
+      .Op(1)
+      .Op(2)
+      .Op(3)
+      .Op(4)
+      .WaitClick()
+      .PrintVariable(3, 4, 1)
+      .Op(TextOpMessageRead)
+      .Op(0)
+      .Op(0)
+      .Op(0)
+      .Op(0)
+      .TypeString(1)
+      .Op(TextOpFace)
+      .Op(1)
+      .Op(0)
+      .Op(0)
+      .Op(0)
+      .Voice("V001")
+      .PrintString(1)
+      .LineFeed()
+      .NewPage()
       .Text("AB\x82");
   host.skipping = true;  // nothing waits: every program must finish by itself
   set->SetTypingDelay(0, 0);

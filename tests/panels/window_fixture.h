@@ -81,8 +81,8 @@ class WindowTest : public ::testing::Test {
     set->OnLButtonDown(1, p);
     set->OnLButtonUp(0, p);
   }
-  // Fully inked pixels of the character cell at (column, line) of the text rectangle (16-pixel cells,
-  // 22-pixel lines from (16, 16)).
+  // Fully inked pixels of the character cell at (column, line) of the text rectangle (16-pixel
+  // cells, 22-pixel lines from (16, 16)).
   int Ink(int column, int line, const CMessageWindow* window = nullptr) const {
     const CMessageWindow* win = window ? window : w;
     const CSurface* s = win->m_textSurface.get();
