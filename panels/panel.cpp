@@ -30,7 +30,8 @@ void CPanel::Reset() {
   m_active = 0;
   m_state = Closed;
   m_navigation.fill(NavigationEntry{});
-  m_hitMask.reset();
+  m_hitMask.clear();
+  m_hitMask.shrink_to_fit();
   m_leftHeld = m_rightHeld = m_keyHeld = 0;
   for (SurfaceSlot& slot : m_slots) {
     if (slot.tag == SurfaceSlot::kOwned || slot.tag == SurfaceSlot::kSnapshot) delete slot.surface;
@@ -115,6 +116,12 @@ void CPanel::AddDirty(const GameRect& r) {
   m_dirtyFlag = 1;
 }
 
+bool CPanel::SetHitMask(std::vector<uint8_t> mask) {
+  if (!mask.empty() && mask.size() != static_cast<size_t>(kMaskWidth) * kMaskHeight) return false;
+  m_hitMask = std::move(mask);
+  return true;
+}
+
 void CPanel::ResetPointer(const SurfacePoint* point) {
   m_lastPointerX = m_lastPointerY = -1;
   m_leftHeld = m_rightHeld = m_keyHeld = 0;
@@ -124,7 +131,7 @@ void CPanel::ResetPointer(const SurfacePoint* point) {
 int32_t CPanel::HitTest(const SurfacePoint* point) {
   if (!point) return FilterButton(NoButton);
   const int32_t x = point->x, y = point->y;
-  if (m_hitMask && x >= 0 && x < kMaskWidth && y >= 0 && y < kMaskHeight) {
+  if (!m_hitMask.empty() && x >= 0 && x < kMaskWidth && y >= 0 && y < kMaskHeight) {
     const uint8_t b = m_hitMask[static_cast<size_t>(y) * kMaskWidth + static_cast<size_t>(x)];
     // The mask comes from a file: a byte that names no button of the 64 is no button.
     if (b != 255) return FilterButton(IsButton(b) ? b : NoButton);

@@ -169,9 +169,10 @@ class CPanel {
   const char* Name(int32_t index) const;
   // Grows the dirty rectangle (client coordinates) and sets the dirty flag.
   void AddDirty(const GameRect& rect);
-  // The hit mask: 800 x 600 bytes, row-major, byte = button index, 255 = none; null for none.
-  void SetHitMask(std::unique_ptr<uint8_t[]> mask) { m_hitMask = std::move(mask); }
-  const uint8_t* HitMask() const { return m_hitMask.get(); }
+  // The hit mask: 800 x 600 bytes, row-major, byte = button index, 255 = none; empty for none
+  // (a mask of another size is refused).
+  bool SetHitMask(std::vector<uint8_t> mask);
+  const uint8_t* HitMask() const { return m_hitMask.empty() ? nullptr : m_hitMask.data(); }
   PanelHost& Host() const { return *m_host; }
 
   // ---- Members, in order -----------------------------------------------------------------
@@ -184,7 +185,7 @@ class CPanel {
   int32_t m_lastPointerX = 0;
   int32_t m_lastPointerY = 0;
   uint32_t m_tick = 0;
-  std::unique_ptr<uint8_t[]> m_hitMask;
+  std::vector<uint8_t> m_hitMask;
   std::array<PanelButton, kButtonCount> m_buttons{};
   std::array<NavigationEntry, kButtonCount> m_navigation{};
   int32_t m_defaultButton = 0;

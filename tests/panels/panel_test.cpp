@@ -84,11 +84,11 @@ TEST(Panel, UpdateRunsTheHandlerOfTheStateItFound) {
 TEST(Panel, HitTestReadsTheMaskThenTheRectangles) {
   TestPanelHost host;
   RecordingPanel p(host);
-  auto mask = std::make_unique<uint8_t[]>(800 * 600);
-  std::fill(mask.get(), mask.get() + 800 * 600, 255);
+  std::vector<uint8_t> mask(800 * 600, 255);
   mask[10 * 800 + 10] = 7;
   mask[10 * 800 + 11] = 200;  // names no button of the 64
-  p.SetHitMask(std::move(mask));
+  EXPECT_FALSE(p.SetHitMask(std::vector<uint8_t>(100, 0)));
+  EXPECT_TRUE(p.SetHitMask(std::move(mask)));
   p.m_buttons[2] = {0, 0, 50, 50, 1};
   p.m_buttons[5] = {5, 5, 40, 40, 1};
   p.m_buttons[6] = {5, 5, 40, 40, 0};  // disabled
