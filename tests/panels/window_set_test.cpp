@@ -111,6 +111,28 @@ TEST_F(WindowSet, TheScreenManagerPresentsTheWindowsOverTheDisplayPage) {
   sm.Paint(canvas, nullptr);
   EXPECT_NE(canvas.PixelAt(150, 150), 0u);  // the window over the black page
   EXPECT_EQ(canvas.PixelAt(50, 50), 0u);
+  // The paint composes in bands of rows: the same pixels as composing in one piece.
+  ASSERT_TRUE(sm.LoadMessageWindow(0, {"win.png"}));
+  sm.MoveMessageWindow(0, 90, 130);  // across the bands' edges, over window 1
+  sm.OpenMessageWindow(0);
+  sm.SetMessageTypingDelay(0, 0);
+  const Program text = Program().Text("ABCDEFGH");
+  sm.StartMessageText(0, text.bytes.data(), text.bytes.size());
+  sm.UpdateMessageWindows();
+  ASSERT_EQ(host.readyCount, 1);
+  sm.Paint(canvas, nullptr);
+  CSurface whole;
+  ASSERT_TRUE(whole.Create32(800, 600));
+  whole.CopyRect({0, 0}, *sm.GetPage(0), {0, 0, 800, 600});
+  s->Compose(whole, {0, 0}, {0, 0, 800, 600});
+  int differing = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const uint8_t* p = whole.Row(y) + 4 * x;
+      differing += canvas.PixelAt(x, y) != (uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]);
+    }
+  EXPECT_EQ(differing, 0);
+  sm.CloseMessageWindow(0);
   sm.SlideHideAllMessageWindows(1);
   EXPECT_EQ(sm.GetMessageWindowsVisibility(), 2);
   sm.Paint(canvas, nullptr);
