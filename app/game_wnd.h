@@ -31,6 +31,7 @@ class CFloatingMessageWindow;
 class CGameScriptHost;
 class CGameScreenHost;
 class CGameSoundHost;
+class CGamePanelHost;
 namespace plat {
 class Canvas;
 }
@@ -253,6 +254,7 @@ class CGameWnd : public plat::Window {
   CGameScriptHost* m_pScriptHost = nullptr;  // what the interpreter reaches through
   CGameScreenHost* m_pScreenHost = nullptr;  // what the screen manager reaches through
   CGameSoundHost* m_pSoundHost = nullptr;    // what the sound code reaches through
+  CGamePanelHost* m_pPanelHost = nullptr;    // what the panels and message windows reach through
 
  private:
   static constexpr int kSizeRestored = 0;

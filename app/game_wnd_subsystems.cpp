@@ -13,6 +13,7 @@
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/game_wnd_links.h"
+#include "app/game_panel_host.h"
 #include "app/game_screen_host.h"
 #include "app/game_script_host.h"
 #include "app/game_sound_host.h"
@@ -21,6 +22,7 @@
 #include "graphics/frame_anim_player.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
+#include "panels/message_window_set.h"
 #include "platform/canvas.h"
 #include "platform/cp932.h"
 #include "save/save_file.h"
@@ -64,7 +66,8 @@ int CGameWnd::OnCreate() {
   m_pScreenManager = new CScreenManager(theApp.MmxPresent);
   m_pScreenHost = new CGameScreenHost(*this);
   m_pScreenManager->SetHost(m_pScreenHost);
-  if (!m_pScreenManager->CreateSurfaces()) {
+  m_pPanelHost = new CGamePanelHost(*this);
+  if (!m_pScreenManager->CreateSurfaces(std::make_unique<CMessageWindowSet>(*m_pPanelHost))) {
     ShowMessageBox(kNoScreenPages, msgbox::IconStop);
     return -1;
   }
@@ -137,6 +140,7 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pMusicData);
   DeleteAndNull(m_pPictureData);
   DeleteAndNull(m_pScreenManager);
+  DeleteAndNull(m_pPanelHost);
   DeleteAndNull(m_pScreenHost);
 }
 

@@ -42,6 +42,14 @@ inline GameRect Intersect(const GameRect& a, const GameRect& b) {
   return r;
 }
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline GameRect Union(const GameRect& a, const GameRect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
 inline GameRect Offset(const GameRect& r, int32_t dx, int32_t dy) {
   return {Saturate(int64_t{r.left} + dx), Saturate(int64_t{r.top} + dy),
           Saturate(int64_t{r.right} + dx), Saturate(int64_t{r.bottom} + dy)};

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/game_rect.h"
+#include "core/idle_deadline.h"
 #include "graphics/surface.h"
 
 class CMessageWindowSetBase {
@@ -30,6 +31,9 @@ class CMessageWindowSetBase {
   virtual void OnLButtonUp(uint32_t keyFlags, SurfacePoint point) = 0;
   virtual void OnMouseMove(uint32_t keyFlags, SurfacePoint point) = 0;
   virtual void UpdateAll() = 0;
+  // When UpdateAll next has work without an event (the next typed character, a wait that ends
+  // by itself), for the main loop's sleep.
+  virtual void AddIdleDeadlines(IdleDeadline& /*due*/) {}
   virtual void StopAllWaiting() = 0;
   virtual bool IsAnyWaitingForClick() = 0;
   virtual bool IsAnySliding() = 0;

@@ -123,13 +123,19 @@ void CScreenManager::Present(plat::Canvas& dc, const GameRect& pageRect, ScreenP
     // reach, the window shows black.
     const GameRect work = rectutil::Intersect(windowRect, ScreenRect);
     if (rectutil::IsEmpty(work)) return;
-    const GameRect pageArea = rectutil::Offset(work, src.left - point.x, src.top - point.y);
-    const GameRect covered =
-        rectutil::Intersect(pageArea, {0, 0, display->Width(), display->Height()});
-    if (!rectutil::Equal(covered, pageArea)) m_work->FillRectRgb(work, 0, 0, 0);
-    m_work->CopyRect({work.left, work.top}, *display, pageArea);
-    ComposeWindows(*m_work, {work.left, work.top}, pageArea);
-    m_work->BlitToDC(dc, work, {work.left, work.top});
+    // In bands of rows, so that each band of the work surface is composed and shown while it is
+    // still in the processor's cache; every pixel is composed as it would be in one piece.
+    constexpr int32_t kBand = 32;
+    for (int32_t top = work.top; top < work.bottom; top += kBand) {
+      const GameRect band{work.left, top, work.right, std::min(top + kBand, work.bottom)};
+      const GameRect bandPage = rectutil::Offset(band, src.left - point.x, src.top - point.y);
+      const GameRect bandCovered =
+          rectutil::Intersect(bandPage, {0, 0, display->Width(), display->Height()});
+      if (!rectutil::Equal(bandCovered, bandPage)) m_work->FillRectRgb(band, 0, 0, 0);
+      m_work->CopyRect({band.left, band.top}, *display, bandPage);
+      ComposeWindows(*m_work, {band.left, band.top}, bandPage);
+      m_work->BlitToDC(dc, band, {band.left, band.top});
+    }
   }
   // A screen fade in progress stays visible through repaints of any part of the window.
   if (m_overlay) {
@@ -193,6 +199,7 @@ void CScreenManager::Tick(uint32_t time) {
 
 void CScreenManager::AddIdleDeadlines(IdleDeadline& due) const {
   if (m_screenFade) due.Now();
+  if (m_windowSet) m_windowSet->AddIdleDeadlines(due);
 }
 
 // ---- Page operations ----------------------------------------------------------------------

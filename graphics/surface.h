@@ -188,9 +188,10 @@ class CSurface {
   int32_t DrawTextShadow(int32_t x, int32_t y, ColorRef color, ColorRef shadowColor,
                          const plat::Font& font, int32_t height, const char* text, bool shadow);
   // Antialiased text written (not blended) into the pixels and the alpha plane; 0 and nothing
-  // drawn without a plane.
+  // drawn without a plane. `inked`, when given, grows to hold every pixel written.
   int32_t DrawTextAlpha(int32_t x, int32_t y, ColorRef color, ColorRef shadowColor,
-                        const plat::Font& font, int32_t height, const char* text, bool shadow);
+                        const plat::Font& font, int32_t height, const char* text, bool shadow,
+                        GameRect* inked = nullptr);
   // The advance of one character of `bytes` bytes (by LanguageIndex: 0, 2, 3 give
   // bytes x height / 2; 1 measures with the font unless the fixed-advance flag is set).
   static int32_t TextAdvance(const plat::Font& font, const char* text, int32_t bytes,
@@ -206,6 +207,11 @@ class CSurface {
                           ColorRef shadowColor, bool shadow);
 
  private:
+  // The same over surface rows [rowBegin, rowEnd) and work bytes [byteBegin, byteEnd) of each row
+  // pair (4 surface pixels a byte); outside them the work picture holds nothing.
+  void ReduceTextCoverageIn(const uint8_t* work, int32_t workStride, ColorRef color,
+                            ColorRef shadowColor, bool shadow, int32_t rowBegin, int32_t rowEnd,
+                            int32_t byteBegin, int32_t byteEnd);
   int32_t DrawTextRun(int32_t x, int32_t y, ColorRef color, const plat::Font& font,
                       int32_t height, const char* text, bool smooth, int32_t spacing,
                       bool shadow, ColorRef shadowColor, int32_t shadowDx, int32_t shadowDy);

@@ -87,18 +87,54 @@ __attribute__((target("avx2"))) void BlendRowAvx2(uint8_t* d, const uint8_t* s, 
   }
 }
 
+// The compiler's own 512-bit intrinsics start from undefined vectors, which its flow analysis
+// takes for uninitialised ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen pixels with 512-bit vectors. The even and odd bytes of each pixel are taken apart in
+// 16-bit lanes by a mask and a shift, so that one widening of the alpha bytes serves both; the
+// arithmetic is the same as above.
+__attribute__((target("avx512f,avx512bw"))) void BlendRowAvx512(uint8_t* d, const uint8_t* s,
+                                                                 const uint8_t* a, int32_t& i,
+                                                                 int32_t width) {
+  const __m512i lowBytes = _mm512_set1_epi16(0x00FF);
+  const __m512i highBytes = _mm512_set1_epi16(static_cast<short>(0xFF00));
+  for (; i + 16 <= width; i += 16) {
+    const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    if (_mm_testz_si128(a16, a16)) continue;
+    const __m512i sp = _mm512_loadu_si512(s + 4 * i);
+    const __m512i dp = _mm512_loadu_si512(d + 4 * i);
+    __m512i av = _mm512_cvtepu8_epi32(a16);
+    av = _mm512_or_si512(av, _mm512_slli_epi32(av, 16));  // a in both halves of its pixel
+    const __m512i dEven = _mm512_and_si512(dp, lowBytes), dOdd = _mm512_srli_epi16(dp, 8);
+    const __m512i sEven = _mm512_and_si512(sp, lowBytes), sOdd = _mm512_srli_epi16(sp, 8);
+    const __m512i rEven = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_slli_epi16(dEven, 8),
+                         _mm512_mullo_epi16(_mm512_sub_epi16(sEven, dEven), av)),
+        8);
+    const __m512i rOdd = _mm512_and_si512(
+        _mm512_add_epi16(_mm512_slli_epi16(dOdd, 8),
+                         _mm512_mullo_epi16(_mm512_sub_epi16(sOdd, dOdd), av)),
+        highBytes);
+    _mm512_storeu_si512(d + 4 * i, _mm512_or_si512(rEven, rOdd));
+  }
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 void CSurface::AlphaBlendMmx(int32_t x, int32_t y, int32_t width, int32_t height,
                              const CSurface& source, int32_t sx, int32_t sy) {
   if (!Is32() || !source.Is32() || !source.HasAlphaPlane()) return;
   const int32_t srcPlaneStride = source.Width();
+  const bool avx512 = __builtin_cpu_supports("avx512bw");
   const bool avx2 = __builtin_cpu_supports("avx2");
   for (int32_t r = 0; r < height; ++r) {
     uint8_t* d = Row(y + r) + static_cast<size_t>(x) * 4;
     const uint8_t* s = source.Row(sy + r) + static_cast<size_t>(sx) * 4;
     const uint8_t* a = source.AlphaPlane() + static_cast<size_t>(sy + r) * srcPlaneStride + sx;
     int32_t i = 0;
+    if (avx512) BlendRowAvx512(d, s, a, i, width);
     if (avx2) BlendRowAvx2(d, s, a, i, width);
     for (; i + 4 <= width; i += 4) {
       uint32_t a4;

@@ -153,7 +153,7 @@ int32_t CSurface::DrawTextSupersampled(const plat::Font& font, int32_t x, int32_
 
 int32_t CSurface::DrawTextAlpha(int32_t x, int32_t y, ColorRef color, ColorRef shadowColor,
                                 const plat::Font& font, int32_t height, const char* text,
-                                bool shadow) {
+                                bool shadow, GameRect* inked) {
   if (!Is32() || !HasAlphaPlane() || !text) return 0;
   const int32_t ww = 2 * Width(), wh = 2 * Height();
   const int32_t stride = (ww + 31) / 32 * 4;
@@ -165,36 +165,58 @@ int32_t CSurface::DrawTextAlpha(int32_t x, int32_t y, ColorRef color, ColorRef s
     return 0;
   }
   int64_t pen = x, total = 0;
+  plat::Rect ink;
   for (const char* p = text; *p;) {
     const int32_t n = CharBytes(p);
     plat::DrawCharBits(work.get(), stride, ww, wh, Pen(2 * pen), Pen(2 * static_cast<int64_t>(y)),
-                       *big, p, static_cast<size_t>(n));
+                       *big, p, static_cast<size_t>(n), &ink);
     int32_t advance = TextAdvance(*big, p, n, height);
     if (LanguageIndex == 1) advance /= 2;
     pen += advance;
     total += advance;
     p += n;
   }
-  ReduceTextCoverage(work.get(), stride, color, shadowColor, shadow);
+  // Only the rows and columns the characters inked hold anything to reduce.
+  if (!ink.IsEmpty()) {
+    const int32_t rowBegin = ink.top / 2, rowEnd = (ink.bottom + 1) / 2;
+    const int32_t byteBegin = ink.left / 8, byteEnd = (ink.right + 7) / 8;
+    ReduceTextCoverageIn(work.get(), stride, color, shadowColor, shadow, rowBegin, rowEnd,
+                         byteBegin, byteEnd);
+    if (inked) {
+      // The reduction writes inside those rows and bytes, and the shadow two pixels further.
+      const GameRect written = rectutil::Intersect(
+          {4 * byteBegin, rowBegin, 4 * byteEnd + 2, rowEnd + 2}, {0, 0, Width(), Height()});
+      *inked = rectutil::Union(*inked, written);
+    }
+  }
   RestoreCodePage();
   return Pen(total);
 }
 
 void CSurface::ReduceTextCoverage(const uint8_t* work, int32_t workStride, ColorRef color,
                                   ColorRef shadowColor, bool shadow) {
+  ReduceTextCoverageIn(work, workStride, color, shadowColor, shadow, 0, Height(), 0, workStride);
+}
+
+void CSurface::ReduceTextCoverageIn(const uint8_t* work, int32_t workStride, ColorRef color,
+                                    ColorRef shadowColor, bool shadow, int32_t rowBegin,
+                                    int32_t rowEnd, int32_t byteBegin, int32_t byteEnd) {
   if (!Is32() || !HasAlphaPlane() || !work) return;
   static constexpr uint8_t kAlpha[5] = {0, 128, 170, 212, 255};
   const int32_t w = Width(), h = Height();
-  const int32_t columns = std::min(workStride, (2 * w + 7) / 8);
+  const int32_t columns = std::min({workStride, (2 * w + 7) / 8, byteEnd});
+  rowBegin = std::max(rowBegin, 0);
+  rowEnd = std::min(rowEnd, h);
+  byteBegin = std::max(byteBegin, 0);
   const uint8_t tb = ColorRefBlue(color), tg = ColorRefGreen(color), tr = ColorRefRed(color);
   const uint8_t sb = ColorRefBlue(shadowColor), sg = ColorRefGreen(shadowColor),
                 sr = ColorRefRed(shadowColor);
   uint8_t* plane = AlphaPlane();
   // The bottom row gets no text: rows are read in pairs and the last pair is not taken.
-  for (int32_t r = 0; r + 1 < h; ++r) {
+  for (int32_t r = rowBegin; r < rowEnd && r + 1 < h; ++r) {
     const uint8_t* row0 = work + static_cast<size_t>(2 * r) * workStride;
     const uint8_t* row1 = row0 + workStride;
-    for (int32_t b = 0; b < columns; ++b) {
+    for (int32_t b = byteBegin; b < columns; ++b) {
       const uint8_t b0 = row0[b], b1 = row1[b];
       if ((b0 | b1) == 0) continue;
       for (int32_t k = 0; k < 4; ++k) {

@@ -19,8 +19,10 @@ int32_t DrawChar(Bitmap& dst, int32_t x, int32_t y, const Font& font, const char
                  const Rect* clip = nullptr);
 
 // The same into a 1-bit top-down picture (rows of `stride` bytes, most significant bit the
-// leftmost pixel, `width` x `height` pixels): ink sets bits, nothing is cleared.
+// leftmost pixel, `width` x `height` pixels): ink sets bits, nothing is cleared. `inked`, when
+// given, grows to hold every bit the character set.
 int32_t DrawCharBits(uint8_t* bits, int32_t stride, int32_t width, int32_t height, int32_t x,
-                     int32_t y, const Font& font, const char* bytes, size_t length);
+                     int32_t y, const Font& font, const char* bytes, size_t length,
+                     Rect* inked = nullptr);
 
 }  // namespace plat

@@ -1,0 +1,185 @@
+#include "app/game_panel_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/cursor_set.h"
+#include "app/game_app.h"
+#include "app/game_clock.h"
+#include "app/game_wnd.h"
+#include "app/input_state.h"
+#include "graphics/picture_data_set.h"
+#include "graphics/screen_manager.h"
+#include "platform/cursor.h"
+#include "platform/input.h"
+#include "save/save_file.h"
+#include "script/read_message_index.h"
+#include "script/script_interpreter.h"
+
+CGamePanelHost::CGamePanelHost(CGameWnd& wnd) : wnd_(wnd) {}
+
+CGamePanelHost::~CGamePanelHost() = default;
+
+const GameSettings& CGamePanelHost::Settings() { return theApp; }
+
+const FontRecord& CGamePanelHost::LanguageFont() { return theApp.GetLanguageFont(); }
+
+std::unique_ptr<plat::Font> CGamePanelHost::CreateFont(const plat::FontSpec& spec) {
+  const auto key = std::make_tuple(spec.face, spec.charSet, spec.weight >= 600, spec.italic);
+  auto it = faces_.find(key);
+  if (it == faces_.end()) {
+    std::unique_ptr<plat::Font> face = plat::Font::Create(spec);
+    if (!face) return nullptr;
+    it = faces_.emplace(key, std::move(face)).first;
+  }
+  return it->second->WithSpec(spec);
+}
+
+std::unique_ptr<CSurface> CGamePanelHost::LoadPicture(const std::string& name, bool quiet) {
+  CPictureDataSet* set = wnd_.PictureData();
+  return set ? set->LoadPicture(name, quiet) : nullptr;
+}
+
+void CGamePanelHost::Repaint(const GameRect& windowRect) {
+  if (!wnd_.closing) wnd_.RepaintRect(&windowRect, false);
+}
+
+void CGamePanelHost::ClickAdvance() { wnd_.ClickAdvance(); }
+
+bool CGamePanelHost::ClickFromKey() { return wnd_.syntheticClick != 0; }
+
+int CGamePanelHost::GetMessageWindowState() { return wnd_.GetMessageWindowState(); }
+
+uint8_t CGamePanelHost::GetMenuAllowed() { return wnd_.menuAllowed; }
+
+void CGamePanelHost::SetCapture() {
+  if (wnd_.HasWindow()) wnd_.SetCapture();
+}
+
+void CGamePanelHost::ReleaseCapture() {
+  if (wnd_.HasWindow()) wnd_.ReleaseCapture();
+}
+
+bool CGamePanelHost::GetCursorPos(SurfacePoint& point) {
+  int x = 0, y = 0;
+  if (!plat::GetCursorPos(x, y)) return false;
+  point = {x, y};
+  return true;
+}
+
+int32_t CGamePanelHost::CurrentCursor() {
+  return wnd_.CursorSet() ? wnd_.CursorSet()->Current() : -1;
+}
+
+void CGamePanelHost::SetCursorOverride(int32_t number) {
+  if (wnd_.CursorSet()) wnd_.CursorSet()->SetOverride(number);
+}
+
+void CGamePanelHost::ClearCursorOverride() {
+  if (wnd_.CursorSet()) wnd_.CursorSet()->ClearOverride();
+}
+
+void CGamePanelHost::RestoreCursor() {
+  if (wnd_.CursorSet()) wnd_.CursorSet()->Restore();
+}
+
+bool CGamePanelHost::IsKeyDown(int vk) {
+  return g_inputState && g_inputState->IsDown(static_cast<uint32_t>(vk));
+}
+
+bool CGamePanelHost::KeyState(int vk) { return plat::KeyDown(vk); }
+
+bool CGamePanelHost::IsKeyHeldNow(int vk) { return plat::KeyHeldNow(vk); }
+
+void CGamePanelHost::ClearInput() {
+  if (g_inputState) g_inputState->Clear();
+}
+
+uint32_t CGamePanelHost::Now() { return g_gameClock.now; }
+
+void CGamePanelHost::SetReady() {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetReady();
+}
+
+void CGamePanelHost::SetRunning(bool running) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetRunning(running);
+}
+
+bool CGamePanelHost::IsSkipping(bool menuOnly) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->IsSkipping(menuOnly);
+}
+
+bool CGamePanelHost::TestSkipBits(bool strict) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->TestSkipBits(strict);
+}
+
+uint8_t CGamePanelHost::GetSkipBits() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->GetSkipBits() : 0;
+}
+
+void CGamePanelHost::SetSkipBits(uint8_t bits) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetSkipBits(bits);
+}
+
+int32_t CGamePanelHost::GetVariable(int32_t index) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->GetVariable(index) : 0;
+}
+
+void CGamePanelHost::SetVariable(int32_t index, int32_t value) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetVariable(index, value);
+}
+
+int32_t CGamePanelHost::DecodeValue(uint32_t raw) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->DecodeValue(raw) : PanelHost::DecodeValue(raw);
+}
+
+bool CGamePanelHost::IsMessageRead() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->ReadMessageIndex() &&
+         interp->ReadMessageIndex()->IsRead(interp->GetMessageId());
+}
+
+void CGamePanelHost::SetMessageRead() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  if (interp && interp->ReadMessageIndex())
+    interp->ReadMessageIndex()->SetRead(interp->GetMessageId());
+}
+
+void CGamePanelHost::SetSaveTitle(std::string_view text) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetSaveTitle(text);
+}
+
+void CGamePanelHost::SetLastMessageText(const char* text) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetLastMessageText(text);
+}
+
+int CGamePanelHost::Random() { return theApp.Random.Next(); }
+
+uint8_t CGamePanelHost::CharacterVoiceByte(int character) {
+  CSaveFile* file = wnd_.SaveFile();
+  if (!file || character < 0 || character >= static_cast<int>(save_layout::kVoiceBytesCount))
+    return 0;
+  return file->Header()[save_layout::kVoiceBytesOffset + static_cast<uint32_t>(character)];
+}
+
+bool CGamePanelHost::IsVoicePlaying() { return false; }
+
+bool CGamePanelHost::AnyWaitedSoundPlaying() { return false; }
+
+void CGamePanelHost::FadeOrStopVoice(int32_t) {}
+
+bool CGamePanelHost::LoadVoiceFile(const std::string& name) {
+  // Until the sound side plays voices, a voice is what a voice that cannot be found is: typing
+  // goes on without it.
+  voiceRequests_.push_back(name);
+  if (std::getenv("QV_DEBUG"))
+    std::fprintf(stderr, "quorvane: voice %s (not played yet)\n", name.c_str());
+  return false;
+}
+
+void CGamePanelHost::PlayLoadedVoice(bool) {}

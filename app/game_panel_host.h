@@ -1,0 +1,73 @@
+#pragma once
+// What the panels and the message windows reach of the program, answered by the main window and
+// the objects it owns. The sound side is not built yet: voice requests are recorded and answered
+// as for a voice that cannot be found.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "panels/panel_host.h"
+
+class CGameWnd;
+
+class CGamePanelHost : public PanelHost {
+ public:
+  explicit CGamePanelHost(CGameWnd& wnd);
+  ~CGamePanelHost() override;
+
+  const GameSettings& Settings() override;
+  const FontRecord& LanguageFont() override;
+  std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& spec) override;
+  std::unique_ptr<CSurface> LoadPicture(const std::string& name, bool quiet) override;
+  void Repaint(const GameRect& windowRect) override;
+  bool HasMainWindow() override { return true; }
+  void ClickAdvance() override;
+  bool ClickFromKey() override;
+  int GetMessageWindowState() override;
+  uint8_t GetMenuAllowed() override;
+  void SetCapture() override;
+  void ReleaseCapture() override;
+  bool GetCursorPos(SurfacePoint& point) override;
+  int32_t CurrentCursor() override;
+  void SetCursorOverride(int32_t number) override;
+  void ClearCursorOverride() override;
+  void RestoreCursor() override;
+  bool IsKeyDown(int vk) override;
+  bool KeyState(int vk) override;
+  bool IsKeyHeldNow(int vk) override;
+  void ClearInput() override;
+  uint32_t Now() override;
+  void SetReady() override;
+  void SetRunning(bool running) override;
+  bool IsSkipping(bool menuOnly) override;
+  bool TestSkipBits(bool strict) override;
+  uint8_t GetSkipBits() override;
+  void SetSkipBits(uint8_t bits) override;
+  int32_t GetVariable(int32_t index) override;
+  void SetVariable(int32_t index, int32_t value) override;
+  int32_t DecodeValue(uint32_t raw) override;
+  bool IsMessageRead() override;
+  void SetMessageRead() override;
+  void SetSaveTitle(std::string_view text) override;
+  void SetLastMessageText(const char* text) override;
+  int Random() override;
+  uint8_t CharacterVoiceByte(int character) override;
+  bool IsVoicePlaying() override;
+  bool AnyWaitedSoundPlaying() override;
+  void FadeOrStopVoice(int32_t ms) override;
+  bool LoadVoiceFile(const std::string& name) override;
+  void PlayLoadedVoice(bool noWait) override;
+
+  // The voices asked for since start-up (for diagnostics until the sound side plays them).
+  const std::vector<std::string>& VoiceRequests() const { return voiceRequests_; }
+
+ private:
+  CGameWnd& wnd_;
+  // Faces found through fontconfig, by face name, character set, weight and slant; a font of
+  // another size reuses its face.
+  std::map<std::tuple<std::string, int32_t, bool, bool>, std::unique_ptr<plat::Font>> faces_;
+  std::vector<std::string> voiceRequests_;
+};

@@ -1,0 +1,270 @@
+#pragma once
+// The fourth layer of a message window: the text engine and the choices.
+//
+// The text engine runs the text program a show-message command hands over: it types the message
+// character by character into the text surface after each typing delay, wraps lines, breaks
+// pages, waits for clicks, prints string slots and variables in full-width digits, shows faces,
+// starts voices, keeps the read-message bookkeeping, feeds the backlog and the save texts, and
+// completes the command at the program's end.
+//
+// A text program is a sequence of opcode bytes with little-endian operands; opcode 0xFF opens a
+// text run (core/text_run.h) that lasts up to its NUL. The window keeps its own copy of the
+// program, and every read is bounded by the bytes left: operands or a run cut by the end of the
+// program end it.
+//
+// In choice mode the window shows up to 32 items and 32 plain labels, follows the mouse and the
+// arrow keys, and stores the player's pick in a script variable.
+//
+// Multi-line rows and per-character voice lists are not built yet (their operations do nothing,
+// and starting rows completes the command at once), nor are slides: a window opens, closes, hides
+// and shows at once.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/idle_deadline.h"
+#include "core/game_rect.h"
+#include "panels/message_backlog.h"
+
+enum MessageWindowMode : uint8_t { ModeClosed = 0, ModeText = 1, ModeChoice = 2 };
+
+enum MessageTextState : uint8_t {
+  Idle = 0,
+  Typing = 1,
+  WaitingForClick = 2,
+  TypingRows = 3,
+  RowsWaitingForClick = 4,
+};
+
+enum TextSource : uint8_t { SourceOpcodes = 0, SourceTextRun = 1, SourceTypedBuffer = 2 };
+
+// The opcodes of a text program.
+enum TextOp : uint8_t {
+  TextOpLineStart = 0,
+  TextOpColour = 1,  // u8 which, u8 r, u8 g, u8 b
+  TextOpWaitClick = 2,
+  TextOpNewPage = 3,
+  TextOpPrintString = 4,  // u8 slot
+  TextOpEnd = 5,
+  TextOpLineFeed = 6,
+  TextOpByteArgument = 7,    // u8
+  TextOpMessageRead = 8,     // u32 value operand
+  TextOpTypeString = 9,      // u8 slot
+  TextOpPrintVariable = 10,  // u16 variable, u8 width, u8 pad
+  TextOpFace = 17,           // u32 number
+  TextOpStartRows = 18,
+  TextOpVoice = 19,  // name up to its NUL, at most 28 bytes
+  TextOpText = 255,  // text bytes, NUL
+};
+
+enum ChoiceState : int32_t { ChoiceNone = 0, ChoiceImmediate = 1, ChoiceDeferred = 2 };
+
+struct ChoiceItem {
+  uint8_t used = 0;
+  uint8_t hover = 0;
+  std::string text;
+  GameRect rect;  // window coordinates
+};
+
+struct LabelArea {
+  std::string text;
+  GameRect rect;  // window coordinates
+  uint32_t textColour = 0;
+  uint32_t shadowColour = 0;
+};
+
+class CMessageWindow : public CMessageBacklog {
+ public:
+  static constexpr int32_t kChoiceCount = 32;
+  static constexpr int32_t kLabelCount = 32;
+  static constexpr size_t kRunBytes = 128;
+  static constexpr size_t kTypedBytes = 257;
+  static constexpr size_t kSaveTextBytes = 80;   // 79 and a NUL
+  static constexpr size_t kVoiceNameBytes = 13;  // 12 and a NUL
+  static constexpr size_t kVoiceReadLimit = 28;
+  static constexpr int32_t kMaxPrintCells = 16;
+
+  // `number` is the window's number in the set (0..7); only window 0 feeds the backlog.
+  CMessageWindow(PanelHost& host, int32_t number);
+  ~CMessageWindow() override;
+
+  // ---- Text mode ------------------------------------------------------------------------
+  void OpenText();
+  void Close();
+  void StartText(const uint8_t* bytes, size_t length);
+  void StopWaiting();
+  // Once per periodic update of the main window.
+  using CMessageWindowButtons::Update;
+  void Update();
+  // When Update next has work without an event: the pass that counts the typing delay down,
+  // then the one that types; a click wait that ends by itself.
+  void AddIdleDeadlines(IdleDeadline& due);
+  // Every window gets every mouse message of the main window (client coordinates). These are the
+  // window's own handlers; the panel operations of the same names stay the buttons layer's.
+  using CMessageWindowButtons::OnLButtonDown;
+  using CMessageWindowButtons::OnLButtonUp;
+  using CMessageWindowButtons::OnMouseMove;
+  void OnLButtonDown(uint32_t flags, const SurfacePoint& point);
+  void OnLButtonUp(uint32_t flags, const SurfacePoint& point);
+  void OnMouseMove(uint32_t flags, const SurfacePoint& point);
+
+  // ---- Choice mode ----------------------------------------------------------------------
+  void OpenChoice(int32_t count, uint8_t flags);
+  void CloseChoice();
+  // Normal text, normal shadow, normal background, hover text, hover shadow, hover background.
+  void SetChoiceColours(const std::array<uint32_t, 6>& colours);
+  void AddChoice(int32_t n, const std::string& text, int32_t x, int32_t y, int32_t w, int32_t h);
+  void ClearChoices();
+  void ClearLabels();
+  void AddLabelArea(const std::string& text, int32_t x, int32_t y, int32_t w, int32_t h,
+                    uint32_t textColour, uint32_t shadowColour);
+  void ShuffleChoices();
+  void ChoiceControl(int32_t variable, int32_t mode);
+  void ChoiceKeyDown(uint32_t vk);
+  void ChoiceKeyUp(uint32_t vk);
+  int32_t ChoiceAt(const SurfacePoint& point) const;
+  bool IsPointInWindow(const SurfacePoint& point) const;
+  static bool IsPointInScreen(const SurfacePoint& point);
+  int32_t FindNearestChoice(int32_t current, uint32_t vk) const;
+
+  // ---- Multi-line rows, voice lists, slides ------------------------------------------------
+  void SetRowProgram(const uint8_t* bytes, size_t length, int32_t row);
+  void StartRows(const uint8_t* bytes, size_t length);
+  void AddVoiceListEntry(int32_t list, const std::string& name);
+  void SlideIn(int32_t time);
+  void SlideOut(int32_t time);
+  void SlideHide(int32_t hide);
+  bool IsSliding() const { return m_slide.active != 0; }
+  void SetUserHiddenReleasing(int32_t hide);
+
+  // ---- The set's reach into the window ----------------------------------------------------
+  // The layout (text and choice) rectangle as the script sets it; the text rectangle and the
+  // line start follow it.
+  void SetTextRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // After a load: the default layout rectangle unless the script set one.
+  void SetDefaultLayout();
+  void SetTypingDelay(int32_t delay) { m_typingDelay = delay; }
+  void SetFacePosition(int32_t x, int32_t y);
+  MessageTextState TextState() const { return m_textState; }
+  int32_t ShownTextCount() const { return m_shownTextCount; }
+  void SetShownTextCount(int32_t value) { m_shownTextCount = value; }
+  void SetSpeaker(uint8_t speaker) { m_speaker = speaker; }
+  int32_t Number() const { return m_number; }
+
+  // ---- Text mode members, in order ----------------------------------------------------------
+  GameRect m_updateRegion{};  // the box of what was drawn during one update; empty for none
+  MessageWindowMode m_mode = ModeClosed;
+  uint8_t m_openFlags = 0;  // bit 0 text mode open, bit 1 choice mode open
+  TextSource m_textSource = SourceOpcodes;
+  MessageTextState m_textState = Idle;
+  int32_t m_delayCounter = 0;
+  int32_t m_typingDelay = 0;
+  int32_t m_slowTyping = 1;
+  uint32_t m_lastCountdown = 0;
+  int32_t m_penX = 0;
+  int32_t m_penY = 0;
+  GameRect m_textRect{};
+  int32_t m_lineStartX = 0;
+  std::vector<uint8_t> m_program;
+  size_t m_programPos = 0;
+  int32_t m_bytesLeft = 0;
+  std::array<char, kTypedBytes> m_typed{};
+  size_t m_typedPos = 0;
+  uint8_t m_clickWaitsEnabled = 1;
+  int32_t m_shownTextCount = 0;
+  uint8_t m_pendingIndent = 0;
+  // ---- Choice members ----
+  ChoiceState m_choiceState = ChoiceNone;
+  uint32_t m_normalText = 0;
+  uint32_t m_normalBackground = 0;
+  uint32_t m_normalShadow = 0;
+  uint32_t m_hoverText = 0;
+  uint32_t m_hoverBackground = 0;
+  uint32_t m_hoverShadow = 0;
+  std::array<ChoiceItem, kChoiceCount> m_items{};
+  uint8_t m_choiceCount = 0;
+  uint8_t m_drawChoices = 0;
+  uint8_t m_centred = 0;
+  uint8_t m_bar = 0;
+  std::array<LabelArea, kLabelCount> m_labels{};
+  uint8_t m_labelCount = 0;
+  int32_t m_selected = -2;
+  int32_t m_pressedItem = -1;
+  int32_t m_resultVariable = 0;
+  // ---- Shared ----
+  uint8_t m_mousePressed = 0;
+  GameRect m_layoutRect{16, 16, 16, 16};
+  uint8_t m_textRectSet = 0;
+  uint8_t m_backlogRectSet = 0;
+  uint8_t m_fastPage = 0;
+  int32_t m_messageFace = -1;
+  std::string m_voiceName;
+  std::string m_saveText;
+  uint8_t m_speaker = 0;
+
+ private:
+  enum class Pass { Continue, Ends };
+
+  // The end of both modes: the window leaves the screen and goes back to its home position.
+  void LeaveScreen();
+
+  // The text engine.
+  void RunTextProgram();
+  Pass RunOpcode();
+  Pass TypeTextRun();
+  Pass TypeBuffer();
+  bool PassTextRun();
+  void Finish(bool allLeadingSpaces);
+  void WaitForClick();
+  void AdvanceAfterClick();
+  void EnterClickWait();
+  bool IsFastForward();
+  bool IsInstantText();
+  void NewPage();
+  bool LineFeed();
+  // A character at the pen does not fit the line and can go to the next one.
+  bool NeedsWrap() const;
+  void ClearTextSurface();
+  void ClearText();
+  void DrawFace(int32_t number, bool invalidate);
+  void PrintString(int32_t slot);
+  void TypeString(int32_t slot);
+  void PrintVariable(int32_t variable, int32_t width, int32_t pad);
+  int32_t CharacterWidth() const { return m_fontSize; }
+  int32_t DrawTextRun(int32_t x, int32_t y, const char* text, size_t length);
+  void CountShownText(const char* text, size_t length);
+  void RecordMessageRead(uint32_t operand);
+  void ReadVoice();
+  bool IsVoiceEnabled(const std::string& name);
+  void AppendToBacklog(const char* text);
+  void BacklogIndent();
+  void BacklogLineFeed();
+  void BacklogNewPage();
+  void AppendSaveText(const char* text, size_t length);
+  void SetTextRectFromLayout();
+  void AddToUpdateRegion(const GameRect& r);
+  // Bounded reads of the program; false (and nothing read) when the bytes run out.
+  const uint8_t* ProgramAt() const { return m_program.data() + m_programPos; }
+  size_t ProgramLeft() const { return m_bytesLeft > 0 ? static_cast<size_t>(m_bytesLeft) : 0; }
+  void Consume(size_t n);
+  bool ReadOperands(uint8_t* out, size_t n);
+
+  // Choices.
+  void DrawChoice(int32_t n, bool hover);
+  void DrawLabelArea(int32_t n);
+  void DrawAllChoices();
+  void RedrawChoices();
+  void ChoiceButtonDown(const SurfacePoint& point);
+  void ChoiceButtonUp(const SurfacePoint& point);
+  void ChoiceMouseMove(uint32_t flags, const SurfacePoint& point);
+  // The rectangle an item repaints in its looks (the bar's with the bar).
+  GameRect ChoiceArea(int32_t n) const;
+  // Sets an item's hover look; true when it changed.
+  bool SetHover(int32_t n, bool hover);
+  SurfacePoint ToWindow(const SurfacePoint& point) const { return {point.x - m_x, point.y - m_y}; }
+  bool IsUsedItem(int32_t n) const;
+
+  int32_t m_number;
+};
