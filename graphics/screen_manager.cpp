@@ -23,6 +23,9 @@ int CScreenManager::CreateSurfaces() {
     if (!surface->Create32(kScreenWidth, kScreenHeight)) return 0;
     surface->Fill(0, 0, 0, 0);
     m_pages[page] = std::move(surface);
+    // Recorded like any created page, so that a replay clears them too instead of leaving what
+    // the game before the load had drawn there.
+    LogPageCreated(page, kScreenWidth, kScreenHeight);
   }
   m_work = std::make_unique<CSurface>();
   if (!m_work->Create32(kScreenWidth, kScreenHeight)) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/game_rect.h"
+#include "graphics/graphics_op_log.h"
 #include "graphics/screen_host.h"
 #include "graphics/surface.h"
 
@@ -147,9 +148,11 @@ class CScreenManager {
   bool LoadSaveThumbnail(int32_t slot, int32_t page, int32_t x, int32_t y);
   // A new surface owned by the caller, or null.
   std::unique_ptr<CSurface> Snapshot();
-  // The operation log's serialised block (empty while there is no log).
+  // The operation log's block (empty when the log has no records), and its replay after a load.
   std::vector<uint8_t> SaveGraphicsLog();
   void RestoreGraphicsLog(const uint8_t* block, size_t size);
+  CGraphicsOpLog& OpLog() { return m_opLog; }
+  const CGraphicsOpLog& OpLog() const { return m_opLog; }
 
   // ---- Text settings (the drawing itself comes with rich text) ----------------------------
   void SetFontHeight(int32_t height);
@@ -232,6 +235,7 @@ class CScreenManager {
   // ---- Members ----------------------------------------------------------------------------
   uint8_t m_mmx = 0;       // copy of GameSettings::MmxPresent taken at construction
   uint8_t m_tickMode = 0;  // 0 none, 2 scroll view, 3 shake
+  CGraphicsOpLog m_opLog{*this};
   int32_t m_displayShown = 0;
   int32_t m_displayPage = 0;
   int32_t m_scrollX = 0;
@@ -264,7 +268,7 @@ class CScreenManager {
   GameRect ToWindow(const GameRect& pageRect) const;
   void ComposeWindows(CSurface& target, ScreenPoint point, const GameRect& pageRect);
 
-  // Operation log hooks: they record nothing until the log exists.
+  // The operation log's recording, at the points where the page operations make their records.
   void LogPageFreed(int32_t page);
   void LogPageCreated(int32_t page, int32_t width, int32_t height);
   void LogPageCleared(int32_t page, uint8_t blue, uint8_t green, uint8_t red);

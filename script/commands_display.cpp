@@ -1,10 +1,10 @@
-// Display commands: pages, pictures, fills, copies and blends, fades and transitions. Each reads
-// its operands, calls the screen manager and decides when the command is complete. Commands
-// whose effect belongs to a part of the engine that does not exist yet (rich text, frame
-// animations, rule transitions, scroll view and shake, the operation log) complete without
-// effect and say so once.
+// Display commands: pages, pictures, fills, copies and blends, fades and transitions, the replay
+// of a loaded game's pictures. Each reads its operands, calls the screen manager and decides when
+// the command is complete. Commands whose effect belongs to a part of the engine that does not
+// exist yet (rich text, frame animations) complete without effect and say so once.
 
 #include <algorithm>
+#include <vector>
 
 #include "core/game_settings.h"
 #include "core/message_box.h"
@@ -275,4 +275,13 @@ int CScriptInterpreter::OpDrawSlotThumbnail() {
   return 1;
 }
 
-int CScriptInterpreter::OpReplayGraphicsLog() { return NotBuilt("OpReplayGraphicsLog"); }
+int CScriptInterpreter::OpReplayGraphicsLog() {
+  // The block of the last loaded slot is replayed once, then forgotten.
+  if (!loadedGraphicsLog_.empty()) {
+    std::vector<uint8_t> block;
+    block.swap(loadedGraphicsLog_);
+    if (CScreenManager* sm = host_->ScreenManager()) sm->RestoreGraphicsLog(block.data(), block.size());
+  }
+  SetReady();
+  return 1;
+}
