@@ -166,17 +166,25 @@ void CGraphicsOpLog::MarkCovered(int32_t page, const GameRect& rect) {
 void CGraphicsOpLog::Prune(int32_t page) {
   std::vector<GraphicsOpRecord>& list = m_records[page];
   const size_t n = list.size();
-  std::vector<GraphicsOpRecord> kept;
-  kept.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
+  size_t firstCovered = 0;
+  while (firstCovered < n && list[firstCovered].kind != kOpCovered) ++firstCovered;
+  if (firstCovered == n) return;
+  // Which records go is decided from the kinds as they stand, before any record moves.
+  std::vector<uint8_t> drop(n, 0);
+  for (size_t i = firstCovered; i < n; ++i) {
+    if (list[i].kind != kOpCovered) continue;
     // A record heading a group of handed-over records goes only when the whole group is covered.
     const size_t g = list[i].group > 0 ? static_cast<size_t>(list[i].group) : 1;
     const size_t end = g < n - i ? i + g : n;
     bool covered = true;
-    for (size_t k = i; k < end && covered; ++k) covered = list[k].kind == kOpCovered;
-    if (!covered) kept.push_back(list[i]);
+    for (size_t k = i + 1; k < end && covered; ++k) covered = list[k].kind == kOpCovered;
+    drop[i] = covered;
   }
-  list.swap(kept);
+  size_t out = firstCovered;
+  for (size_t i = firstCovered; i < n; ++i) {
+    if (!drop[i]) list[out++] = list[i];
+  }
+  list.resize(out);
 }
 
 void CGraphicsOpLog::RecordPageFill(int32_t page, int32_t width, int32_t height, uint8_t blue,

@@ -128,6 +128,8 @@ class CGraphicsOpLog {
                        CSurface& page, const GameRect& dst);
   // The cached picture of a name (loaded once, failures remembered), or null.
   const CSurface* CachedPicture(const std::string& name);
+  // Takes a cached picture out of the cache (for a record that is its last use).
+  std::unique_ptr<CSurface> TakeCached(const CSurface* picture);
   // A page's surface in the owner, or null.
   CSurface* Page(int32_t page) const;
 

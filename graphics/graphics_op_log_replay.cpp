@@ -77,6 +77,16 @@ bool CutToPage(const GameRect& dst, const CSurface& page, GameRect& cut, int64_t
 
 void CGraphicsOpLog::ClearPictureCache() { m_pictureCache.clear(); }
 
+std::unique_ptr<CSurface> CGraphicsOpLog::TakeCached(const CSurface* picture) {
+  for (auto it = m_pictureCache.begin(); it != m_pictureCache.end(); ++it) {
+    if (it->get() != picture) continue;
+    std::unique_ptr<CSurface> taken = std::move(*it);
+    m_pictureCache.erase(it);
+    return taken;
+  }
+  return nullptr;
+}
+
 const CSurface* CGraphicsOpLog::CachedPicture(const std::string& name) {
   if (name.empty()) return nullptr;
   for (const auto& p : m_pictureCache) {
@@ -107,48 +117,77 @@ void CGraphicsOpLog::Replay(const uint8_t* block, size_t size, int32_t displayPa
   m_replaying = 1;
   m_failedPictures.clear();
 
-  // Page sizes. A page of the recorded size is cleared (black, transparent), any other is made
-  // anew: nothing of the game before the load may show beside what the records draw.
-  std::array<bool, kPageCount> rebuilt{};
+  // The first drawing record of each page, and how many records draw each picture.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::array<size_t, kPageCount> first;
+  first.fill(kNone);
+  std::vector<std::pair<std::string, int>> uses;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const GraphicsOpRecord& r = records[i];
+    if (r.kind != kOpPicture && r.kind != kOpPageFill && r.kind != kOpRectFill) continue;
+    if (first[r.page] == kNone) first[r.page] = i;
+    if (r.kind != kOpPicture) continue;
+    const std::string name = r.Name();
+    auto it = std::find_if(uses.begin(), uses.end(), [&](const auto& u) { return u.first == name; });
+    if (it == uses.end()) {
+      uses.emplace_back(name, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  auto usesOf = [&](const std::string& name) {
+    auto it = std::find_if(uses.begin(), uses.end(), [&](const auto& u) { return u.first == name; });
+    return it == uses.end() ? 0 : it->second;
+  };
+
+  // Page sizes: every page with a size record is rebuilt, also when its size is the same, so
+  // that nothing of the game before the load shows beside what the records draw.
+  std::vector<bool> drawn(records.size(), false);
   for (const GraphicsOpRecord& r : records) {
     if (r.kind != kOpPageSize) continue;
-    const int64_t w = int64_t{r.dst.right} - r.dst.left;
-    const int64_t h = int64_t{r.dst.bottom} - r.dst.top;
-    if (w <= 0 || h <= 0 || !plat::Bitmap::SizeAllowed(w, h)) continue;
-    CSurface* now = Page(r.page);
-    if (now && now->Is32() && now->Width() == w && now->Height() == h) {
-      now->Fill(0, 0, 0, 0);
-    } else if (!m_owner.CreatePage(r.page, static_cast<int32_t>(w), static_cast<int32_t>(h))) {
+    const int64_t w64 = int64_t{r.dst.right} - r.dst.left;
+    const int64_t h64 = int64_t{r.dst.bottom} - r.dst.top;
+    if (w64 <= 0 || h64 <= 0 || !plat::Bitmap::SizeAllowed(w64, h64)) continue;
+    const int32_t w = static_cast<int32_t>(w64), h = static_cast<int32_t>(h64);
+    const GameRect whole{0, 0, w, h};
+    const size_t f = first[r.page];
+    const GraphicsOpRecord* head = f == kNone ? nullptr : &records[f];
+    // A page that was a loaded picture: the picture itself, as loading made it.
+    const CSurface* picture = (head && head->kind == kOpPicture && head->operation == kOpDirect)
+                                  ? CachedPicture(head->Name())
+                                  : nullptr;
+    const bool picturePage = picture && picture->Is32() && rectutil::Equal(head->dst, whole) &&
+                             head->src.left == 0 && head->src.top == 0;
+    if (picturePage && picture->Width() == w && picture->Height() == h &&
+        usesOf(head->Name()) == 1 && !drawn[f]) {
+      m_owner.m_pages[r.page] = TakeCached(picture);
+      drawn[f] = true;
       continue;
     }
-    rebuilt[r.page] = true;
-  }
-  // A page that was a loaded picture has an alpha plane when the picture has one, and only then,
-  // so that alpha copies from it after the load draw as they did before.
-  for (int32_t page = 0; page < kPageCount; ++page) {
-    if (!rebuilt[page]) continue;
-    for (const GraphicsOpRecord& r : records) {
-      if (r.page != page || (r.kind != kOpPicture && r.kind != kOpPageFill && r.kind != kOpRectFill)) {
-        continue;
+    CSurface* now = Page(r.page);
+    if (!now || !now->Is32() || now->Width() != w || now->Height() != h) {
+      if (!m_owner.CreatePage(r.page, w, h)) continue;
+    } else if (!(picturePage && picture->Width() >= w && picture->Height() >= h) &&
+               !(head && head->kind == kOpPageFill && head->operation == kOpDirect)) {
+      now->Fill(0, 0, 0, 0);  // what the first record draws does not cover it all
+    }
+    // A loaded picture's page has an alpha plane when the picture has one, and only then, so
+    // that alpha copies from it after the load draw as they did before.
+    CSurface* surface = Page(r.page);
+    if (picture && surface) {
+      if (!picture->HasAlphaPlane()) {
+        surface->FreeAlphaPlane();
+      } else if (!surface->HasAlphaPlane()) {
+        surface->CreateAlphaPlane(w, h, true);
       }
-      CSurface* surface = Page(page);
-      const CSurface* picture =
-          (r.kind == kOpPicture && r.operation == kOpDirect) ? CachedPicture(r.Name()) : nullptr;
-      if (picture && surface) {
-        if (!picture->HasAlphaPlane()) {
-          surface->FreeAlphaPlane();
-        } else if (!surface->HasAlphaPlane()) {
-          surface->CreateAlphaPlane(surface->Width(), surface->Height(), true);
-        }
-      }
-      break;
     }
   }
 
   // Drawing, on every existing page, the display page included.
-  for (const GraphicsOpRecord& r : records) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    const GraphicsOpRecord& r = records[i];
     CSurface* page = Page(r.page);
-    if (!page || !page->Is32()) continue;
+    if (drawn[i] || !page || !page->Is32()) continue;
     if (r.kind == kOpPicture) {
       ReplayPicture(r, *page);
     } else if (r.kind == kOpPageFill) {
