@@ -5,6 +5,7 @@
 #include "app/game_app.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
+#include "data/data_set.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/surface.h"
 #include "save/save_file.h"
@@ -41,6 +42,18 @@ std::unique_ptr<CSurface> CGameScreenHost::LoadPicture(const std::string& fileNa
   CPictureDataSet* set = wnd_.PictureData();
   if (!set) return nullptr;
   return set->LoadPicture(fileName, quiet);
+}
+
+bool CGameScreenHost::LoadDataEntry(const std::string& name, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  CDataSet* set = wnd_.OtherData();
+  if (!set) return false;
+  uint32_t size = 0;
+  const uint8_t* data = set->LoadWhole(name, size);
+  if (!data) return false;
+  bytes.assign(data, data + size);
+  set->FreeWhole();
+  return true;
 }
 
 std::string CGameScreenHost::ThumbnailPictureName() {

@@ -20,6 +20,7 @@ class CGameScreenHost : public ScreenHost {
   bool EffectsSkipped() override;
   int EffectSpeed() override;
   std::unique_ptr<CSurface> LoadPicture(const std::string& fileName, bool quiet) override;
+  bool LoadDataEntry(const std::string& name, std::vector<uint8_t>& bytes) override;
   std::string ThumbnailPictureName() override;
   bool ReadSaveFile(uint32_t offset, uint8_t* buffer, size_t size) override;
   bool SlotRecordOffset(int32_t slot, uint32_t& offset) override;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_rect.h"
 #include "platform/system.h"
@@ -45,6 +46,9 @@ class ScreenHost {
 
   // CPictureDataSet::LoadPicture of the main window's picture set; null without one.
   virtual std::unique_ptr<CSurface> LoadPicture(const std::string& /*fileName*/, bool /*quiet*/);
+  // The whole of an entry of the data set "DATA" (rule masks); false when it is missing or cannot
+  // be read.
+  virtual bool LoadDataEntry(const std::string& /*name*/, std::vector<uint8_t>& /*bytes*/) { return false; }
   // The system screens' canvas surface (the picture under an open system screen), or null.
   virtual CSurface* ScreenCanvasSurface() { return nullptr; }
   // The main window's thumbnail picture name (empty when none is set).

@@ -464,9 +464,6 @@ bool CScreenManager::BeginScrollView(int32_t, int32_t, const GameRect&, const Ga
 
 bool CScreenManager::BeginShake(int32_t, int32_t, int32_t, int32_t) { return false; }
 
-void CScreenManager::RuleTransition(int32_t, int32_t, int32_t, int32_t, int32_t,
-                                    const std::string&) {}
-
 // ---- Effect time --------------------------------------------------------------------------
 
 bool CScreenManager::EffectsSkipped() { return Env().EffectsSkipped(); }

@@ -163,8 +163,21 @@ class CScreenManager {
   bool BeginScrollView(int32_t mode, int32_t page, const GameRect& area, const GameRect& view,
                        ScreenPoint start, ScreenPoint end, uint32_t time);
   bool BeginShake(int32_t cycles, int32_t xAmplitude, int32_t yAmplitude, int32_t totalTime);
-  void RuleTransition(int32_t type, int32_t page, int32_t time, int32_t invert, int32_t edge,
+
+  // ---- Rule transitions (blocking) ----------------------------------------------------------
+  // The window's area of the display page becomes `page` through the grey levels of a mask from
+  // the data set "DATA" (type 0 soft, 1 hard, 2 soft edge; times already scaled by the caller).
+  // Without a source page or a shown display page the script command is completed.
+  void RuleTransition(int32_t type, int32_t page, int32_t duration, int32_t invert, int32_t edge,
                       const std::string& maskName);
+  // The transition itself; false, and nothing drawn, when a surface, the mask or the type is
+  // missing or wrong.
+  bool RunRuleTransition(CSurface* target, int32_t type, CSurface* source, int32_t duration,
+                         int32_t invert, int32_t edge, const std::string& maskName);
+  // Nearest-neighbour scaling of the rectangle of a mask (rows of `stride` bytes) to
+  // width x height bytes.
+  static void ScaleMask(const uint8_t* source, uint8_t* destination, const GameRect& rect,
+                        int32_t stride, int32_t width, int32_t height);
 
   // ---- Fades and cross-fades (blocking, drawn straight into the window) -------------------
   // page >= 0 fades page in from the colour; page < 0 fades the display page out to it.

@@ -4,9 +4,11 @@
 // exist yet (rich text, frame animations) complete without effect and say so once.
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "core/game_settings.h"
+#include "core/helpers.h"
 #include "core/message_box.h"
 #include "graphics/screen_manager.h"
 #include "platform/cp932.h"
@@ -227,7 +229,24 @@ int CScriptInterpreter::OpStartAnimation() { return NotBuilt("OpStartAnimation")
 
 int CScriptInterpreter::OpDrawAnimationFrame() { return NotBuilt("OpDrawAnimationFrame"); }
 
-int CScriptInterpreter::OpRuleTransition() { return NotBuilt("OpRuleTransition"); }
+int CScriptInterpreter::OpRuleTransition() {
+  const int32_t type = ReadValue();
+  const int32_t page = ReadValue();
+  const int32_t time = ReadValue();
+  const int32_t invert = ReadValue();
+  const int32_t edge = ReadValue();
+  std::string mask = ReadName();
+  if (CScreenManager* sm = host_->ScreenManager()) {
+    // A negative time counts as its size; the edge width is scaled like a time.
+    auto scaled = [sm](int32_t t) {
+      return sm->ScaleEffectTime(static_cast<int32_t>(std::min<int64_t>(std::llabs(int64_t{t}), INT32_MAX)));
+    };
+    AddDefaultExtension(mask, ".bin");
+    sm->RuleTransition(type, page, scaled(time), invert, scaled(edge), mask);
+  }
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpStretchRect() {
   const uint8_t mode = ReadByte();
