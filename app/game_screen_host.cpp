@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "app/game_app.h"
+#include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
 #include "data/data_set.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/surface.h"
+#include "platform/cursor.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
 
@@ -21,6 +23,16 @@ void CGameScreenHost::Repaint(const GameRect* windowRect) {
 bool CGameScreenHost::WindowClosing() { return wnd_.closing != 0; }
 void CGameScreenHost::ClearFadeBusy() { wnd_.fadeBusy = 0; }
 bool CGameScreenHost::PollAdvance() { return g_inputState && g_inputState->PollAdvanceInput() != 0; }
+uint32_t CGameScreenHost::GameTime() { return g_gameClock.now; }
+
+bool CGameScreenHost::CursorPosition(int32_t& x, int32_t& y) {
+  int cx = 0, cy = 0;
+  // A pointer outside the client area still has a position the view may follow.
+  plat::GetCursorPos(cx, cy);
+  x = cx;
+  y = cy;
+  return true;
+}
 
 void CGameScreenHost::SetReady() {
   if (wnd_.Interpreter()) wnd_.Interpreter()->SetReady();

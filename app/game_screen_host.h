@@ -16,6 +16,8 @@ class CGameScreenHost : public ScreenHost {
   bool WindowClosing() override;
   void ClearFadeBusy() override;
   bool PollAdvance() override;
+  uint32_t GameTime() override;
+  bool CursorPosition(int32_t& x, int32_t& y) override;
   void SetReady() override;
   bool EffectsSkipped() override;
   int EffectSpeed() override;

@@ -136,6 +136,7 @@ class CGameWnd : public plat::Window {
   void OnLButtonUp(uint32_t flags, int x, int y) override;
   void OnRButtonDown(uint32_t flags, int x, int y) override;
   void OnRButtonUp(uint32_t flags, int x, int y) override;
+  void OnMouseMove(uint32_t flags, int x, int y) override;
   bool OnSetCursor() override;
   void OnTimer(uintptr_t id) override;
   // The window's canvas (its device context), null without a window.

@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
+#include "graphics/screen_manager.h"
 
 #include <vector>
 
@@ -94,14 +95,27 @@ void CGameWnd::OnSysKeyDown(int vk, bool repeat) {
   OnKeyDown(vk, repeat);
 }
 void CGameWnd::OnSysKeyUp(int vk) { OnKeyUp(vk); }
-void CGameWnd::OnLButtonDown(uint32_t, int, int) {
+// The scroll view takes the mouse while it runs (the rest of the mouse routing comes with the
+// input routing of the main window).
+void CGameWnd::OnLButtonDown(uint32_t, int x, int y) {
   if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_LBUTTON);
+  if (m_pScreenManager && m_pScreenManager->IsScrollViewActive() && !boxUp) {
+    m_pScreenManager->OnScrollViewButtonDown({x, y});
+  }
 }
 void CGameWnd::OnLButtonUp(uint32_t, int, int) {
   if (g_inputState) g_inputState->KeyUp(plat::VK_LBUTTON);
 }
 void CGameWnd::OnRButtonDown(uint32_t, int, int) {
   if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_RBUTTON);
+  if (m_pScreenManager && m_pScreenManager->IsScrollViewActive() && !boxUp) m_pScreenManager->SkipScrollView();
+}
+void CGameWnd::OnMouseMove(uint32_t flags, int, int) {
+  if (closing || boxUp || !m_pScreenManager || !m_pScreenManager->IsScrollViewActive()) return;
+  // The current pointer position, as the move's own point may be stale.
+  int x = 0, y = 0;
+  plat::GetCursorPos(x, y);
+  m_pScreenManager->OnScrollViewMouseMove(flags, {x, y});
 }
 void CGameWnd::OnRButtonUp(uint32_t, int, int) {
   if (g_inputState) g_inputState->KeyUp(plat::VK_RBUTTON);

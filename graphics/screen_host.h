@@ -36,6 +36,10 @@ class ScreenHost {
   virtual void ClearFadeBusy() {}
   // The player asks to advance (CInputState::PollAdvanceInput).
   virtual bool PollAdvance() { return false; }
+  // The game clock's time (ms).
+  virtual uint32_t GameTime() { return 0; }
+  // The pointer's position in client coordinates (false, and the point untouched, when unknown).
+  virtual bool CursorPosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
 
   // CScriptInterpreter::SetReady of the current command.
   virtual void SetReady() {}

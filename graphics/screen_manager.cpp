@@ -90,6 +90,10 @@ void CScreenManager::Paint(plat::Canvas& dc, const GameRect* update) {
     FillCanvasBlack(dc, ScreenRect);
     return;
   }
+  if (m_shake.active) {
+    PaintShake(dc);
+    return;
+  }
   GameRect pageRect;
   ScreenPoint point;
   if (update) {
@@ -112,7 +116,7 @@ void CScreenManager::Present(plat::Canvas& dc, const GameRect& pageRect, ScreenP
   const GameRect windowRect{point.x, point.y, point.x + w, point.y + h};
   if (!m_displayShown || !display || !display->Is32()) {
     FillCanvasBlack(dc, rectutil::Intersect(windowRect, ScreenRect));
-  } else if (m_transitionRunning || !m_work || !m_windowSet) {
+  } else if (m_transitionRunning || !m_work || (!m_windowSet && !m_scrollViewActive)) {
     // Effects draw into the display page and show it as it is, without the windows; with no
     // windows to compose the work surface would only be an extra copy.
     const GameRect covered = rectutil::Intersect(src, {0, 0, display->Width(), display->Height()});
@@ -130,6 +134,7 @@ void CScreenManager::Present(plat::Canvas& dc, const GameRect& pageRect, ScreenP
         rectutil::Intersect(pageArea, {0, 0, display->Width(), display->Height()});
     if (!rectutil::Equal(covered, pageArea)) m_work->FillRectRgb(work, 0, 0, 0);
     m_work->CopyRect({work.left, work.top}, *display, pageArea);
+    if (m_scrollViewActive) ComposeScrollView(*m_work, work, {work.left, work.top});
     ComposeWindows(*m_work, {work.left, work.top}, pageArea);
     m_work->BlitToDC(dc, work, {work.left, work.top});
   }
@@ -149,11 +154,20 @@ void CScreenManager::DrawScreenRect(const GameRect& rIn, CSurface& target, Scree
   const int32_t h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
   CSurface* display = GetDisplaySurface();
+  target.FillRectRgb({point.x, point.y, point.x + w, point.y + h}, 0, 0, 0);
   if (m_displayShown && display) {
-    target.FillRectRgb({point.x, point.y, point.x + w, point.y + h}, 0, 0, 0);
-    target.CopyRect(point, *display, rectutil::Offset(r, m_scrollX, m_scrollY));
-  } else {
-    target.FillRectRgb({point.x, point.y, point.x + w, point.y + h}, 0, 0, 0);
+    const ScreenPoint o = ShakeOffset();
+    target.CopyRect(point, *display, rectutil::Offset(r, m_scrollX + o.x, m_scrollY + o.y));
+    if (m_shake.active && m_shake.phase != 0) {
+      // The shake's black strips, where they fall in r.
+      for (const GameRect& strip : {GameRect{m_shake.stripX, 0, m_shake.stripX + m_shake.xAmplitude, kScreenHeight},
+                                    GameRect{0, m_shake.stripY, kScreenWidth, m_shake.stripY + m_shake.yAmplitude}}) {
+        const GameRect part = rectutil::Intersect(strip, r);
+        if (!rectutil::IsEmpty(part)) {
+          target.FillRectRgb(rectutil::Offset(part, point.x - r.left, point.y - r.top), 0, 0, 0);
+        }
+      }
+    }
   }
   if (m_overlay) {
     const GameRect part = rectutil::Intersect(r, m_overlayRect);
@@ -162,6 +176,17 @@ void CScreenManager::DrawScreenRect(const GameRect& rIn, CSurface& target, Scree
                       rectutil::Offset(part, -m_overlayRect.left, -m_overlayRect.top));
     }
   }
+  if (m_scrollViewActive) ComposeScrollView(target, r, point);
+}
+
+void CScreenManager::ComposeScrollView(CSurface& target, const GameRect& windowRect, ScreenPoint point) {
+  // The part of the window rectangle inside the view, from the view's place on its page.
+  const GameRect part = rectutil::Intersect(windowRect, m_scroll.window);
+  CSurface* page = GetPage(m_scroll.page);
+  if (rectutil::IsEmpty(part) || !page) return;
+  const GameRect source = rectutil::Offset(part, m_scroll.view.left - m_scroll.window.left,
+                                           m_scroll.view.top - m_scroll.window.top);
+  target.CopyRect({point.x + part.left - windowRect.left, point.y + part.top - windowRect.top}, *page, source);
 }
 
 bool CScreenManager::StepAnimation(uint32_t time) {
@@ -172,7 +197,11 @@ bool CScreenManager::StepAnimation(uint32_t time) {
 }
 
 void CScreenManager::Tick(uint32_t time) {
-  (void)time;  // scroll view and shake: none runs until they exist (tick mode stays 0)
+  if (m_tickMode == 2) {
+    TickScrollView(time);
+  } else if (m_tickMode == 3) {
+    TickShake(time);
+  }
   if (m_screenFade) StepScreenFade();
 }
 
@@ -456,13 +485,6 @@ void CScreenManager::DrawRichText(int32_t page, int32_t x, int32_t y, const uint
   (void)text;
   (void)length;
 }
-
-bool CScreenManager::BeginScrollView(int32_t, int32_t, const GameRect&, const GameRect&,
-                                     ScreenPoint, ScreenPoint, uint32_t) {
-  return false;
-}
-
-bool CScreenManager::BeginShake(int32_t, int32_t, int32_t, int32_t) { return false; }
 
 // ---- Effect time --------------------------------------------------------------------------
 

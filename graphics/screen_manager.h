@@ -62,6 +62,36 @@ struct TransitionScratch {
   uint8_t srcBytesPerPixel = 4;  // 1 for an 8-bit source, else 4
 };
 
+// The scroll view's state (see BeginScrollView).
+struct ScrollViewState {
+  uint8_t skipRequested = 0;  // the first right-button request was made
+  uint8_t dragging = 0;       // the left button went down inside the view
+  uint8_t page = 0;           // the page shown in the view
+  uint8_t mode = 0;           // 0..5
+  GameRect area;              // the part of the page the view may show
+  GameRect window;            // where the view is shown, in window coordinates
+  GameRect view;              // the part of the page shown now
+  ScreenPoint start, end;     // the view's top-left corner in the page
+  ScreenPoint lastMouse;      // window coordinates
+  ScreenPoint travel;         // end - start
+  int32_t viewWidth = 0, viewHeight = 0;
+  uint32_t duration = 0, lastTime = 0, elapsed = 0;
+  ScreenPoint moved;          // how far the view has moved from the start
+};
+
+// The shake's state (see BeginShake).
+struct ShakeState {
+  uint8_t active = 0;
+  int32_t cycles = 0;
+  int32_t xAmplitude = 0, yAmplitude = 0;
+  int32_t duration = 0;
+  uint32_t nextStep = 0;
+  uint8_t phase = 0;       // 0 not yet moved, 1 shown moved by +amplitude, 2 by -amplitude
+  int32_t steps = 0;       // completed cycles
+  int32_t scrollX = 0, scrollY = 0;  // the last step's movement
+  int32_t stripX = 0, stripY = 0;    // where the black strips uncovered by it begin
+};
+
 class CScreenManager {
  public:
   static constexpr int32_t kPageCount = 128;
@@ -105,8 +135,8 @@ class CScreenManager {
   // `target` at point (the skinned pop-up window draws what lies under it this way).
   void DrawScreenRect(const GameRect& r, CSurface& target, ScreenPoint point);
 
-  // The frame-animation player's step (main loop) and the scroll view / shake tick (periodic
-  // update). Both do nothing until those effects exist.
+  // The frame-animation player's step (main loop; nothing until the player exists) and the
+  // scroll view or shake tick (periodic update).
   bool StepAnimation(uint32_t time);
   void Tick(uint32_t time);
 
@@ -159,10 +189,28 @@ class CScreenManager {
   void SetFontStyle(bool bold, bool italic);
   void DrawRichText(int32_t page, int32_t x, int32_t y, const uint8_t* text, size_t length);
 
-  // ---- Effects not built yet: they report "not started" so their commands complete --------
+  // ---- Scroll view and shake (advanced by Tick from the periodic update) -------------------
+  // A window-sized part of a large page, moved from a start point to an end point over a time,
+  // or dragged by the player. Rectangles in page and window pixels; false when there is nothing
+  // to scroll (the command then completes at once), true when the view runs and will complete
+  // the current script command when it ends.
   bool BeginScrollView(int32_t mode, int32_t page, const GameRect& area, const GameRect& view,
-                       ScreenPoint start, ScreenPoint end, uint32_t time);
-  bool BeginShake(int32_t cycles, int32_t xAmplitude, int32_t yAmplitude, int32_t totalTime);
+                       ScreenPoint start, ScreenPoint end, uint32_t duration);
+  void TickScrollView(uint32_t time);
+  void MoveScrollView(int32_t dx, int32_t dy, bool finish);
+  // The player's right-button request.
+  void SkipScrollView();
+  // The left button went down at a window point: whether it lies in the view.
+  bool OnScrollViewButtonDown(ScreenPoint point);
+  // flags: the mouse message's MK_ bits.
+  void OnScrollViewMouseMove(uint32_t flags, ScreenPoint point);
+  bool IsScrollViewActive() const { return m_scrollViewActive != 0; }
+  bool ScrollSkipRequested() const { return m_scroll.skipRequested != 0; }
+  // The whole window shakes back and forth `cycles` times over `duration` ms; false when
+  // refused (the command then completes at once), true when it runs and will complete it.
+  bool BeginShake(int32_t cycles, int32_t xAmplitude, int32_t yAmplitude, int32_t duration);
+  void TickShake(uint32_t time);
+  bool IsShaking() const { return m_shake.active != 0; }
 
   // ---- Rule transitions (blocking) ----------------------------------------------------------
   // The window's area of the display page becomes `page` through the grey levels of a mask from
@@ -261,7 +309,8 @@ class CScreenManager {
   int32_t m_fontHeight = 16;
   int32_t m_bold = 1;
   int32_t m_italic = 0;
-  uint8_t m_shakeActive = 0;
+  ShakeState m_shake;
+  ScrollViewState m_scroll;
   std::unique_ptr<CSurface> m_overlay;  // the fade overlay surface while a blend runs
   GameRect m_overlayRect;
   uint8_t m_scrollViewActive = 0;
@@ -303,6 +352,14 @@ class CScreenManager {
   void CopyScratchBlock(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void RepaintScratchRect();
   void FinishScreenFade();
+  void FinishScrollView();
+  // Draws the part of a window rectangle that the scroll view covers into `target`, the
+  // rectangle's corner at `point`.
+  void ComposeScrollView(CSurface& target, const GameRect& windowRect, ScreenPoint point);
+  // The shake's picture in the canvas: the display shifted by the phase, the strips black.
+  void PaintShake(plat::Canvas& dc);
+  // The shake's displacement of the picture in the current phase (window = page - it).
+  ScreenPoint ShakeOffset() const;
 
   ScreenHost m_nullHost;
   ScreenHost* m_host = &m_nullHost;

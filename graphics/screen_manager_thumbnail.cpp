@@ -80,6 +80,10 @@ std::unique_ptr<CSurface> CScreenManager::Snapshot() {
   snap->Fill(0, 0, 0, 0);
   if (display) {
     snap->Copy({0, 0}, *display, {0, 0, display->Width(), display->Height()}, nullptr);
+    if (m_scrollViewActive) {
+      ComposeScrollView(*snap, m_scroll.window,
+                        {m_scroll.window.left + m_scrollX, m_scroll.window.top + m_scrollY});
+    }
     ComposeWindows(*snap, {0, 0}, {0, 0, display->Width(), display->Height()});
   }
   return snap;

@@ -1,7 +1,8 @@
 // Display commands: pages, pictures, fills, copies and blends, fades and transitions, the replay
 // of a loaded game's pictures. Each reads its operands, calls the screen manager and decides when
-// the command is complete. Commands whose effect belongs to a part of the engine that does not
-// exist yet (rich text, frame animations) complete without effect and say so once.
+// the command is complete (the scroll view and the shake complete theirs when they end). Commands
+// whose effect belongs to a part of the engine that does not exist yet (rich text, frame
+// animations) complete without effect and say so once.
 
 #include <algorithm>
 #include <cstdlib>
@@ -275,9 +276,37 @@ int CScriptInterpreter::OpStretchRect() {
   return 1;
 }
 
-int CScriptInterpreter::OpScrollView() { return NotBuilt("OpScrollView"); }
+int CScriptInterpreter::OpScrollView() {
+  const uint8_t mode = ReadByte();
+  const int32_t page = ReadValue();
+  GameRect area, view;
+  for (GameRect* r : {&area, &view}) {
+    const int32_t x = ReadValue(), y = ReadValue(), w = ReadValue(), h = ReadValue();
+    *r = rectutil::FromSize(x, y, w, h);
+  }
+  const int32_t startX = ReadValue(), startY = ReadValue();
+  const int32_t endX = ReadValue(), endY = ReadValue();
+  const int32_t time = ReadValue();
+  CScreenManager* sm = host_->ScreenManager();
+  // A view that runs completes the command when it ends.
+  if (sm && sm->BeginScrollView(mode, page, area, view, {startX, startY}, {endX, endY},
+                                static_cast<uint32_t>(time) & 0xFFFF)) {
+    return 1;
+  }
+  SetReady();
+  return 1;
+}
 
-int CScriptInterpreter::OpShake() { return NotBuilt("OpShake"); }
+int CScriptInterpreter::OpShake() {
+  const int32_t cycles = ReadValue();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  const int32_t time = ReadValue();
+  CScreenManager* sm = host_->ScreenManager();
+  if (sm && sm->BeginShake(cycles, x, y, time)) return 1;
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpLoadAnimation() { return NotBuilt("OpLoadAnimation"); }
 
