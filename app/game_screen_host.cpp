@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "app/data_access.h"
 #include "app/game_app.h"
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
-#include "data/data_set.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/surface.h"
 #include "platform/cursor.h"
@@ -57,15 +57,7 @@ std::unique_ptr<CSurface> CGameScreenHost::LoadPicture(const std::string& fileNa
 }
 
 bool CGameScreenHost::LoadDataEntry(const std::string& name, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  CDataSet* set = wnd_.OtherData();
-  if (!set) return false;
-  uint32_t size = 0;
-  const uint8_t* data = set->LoadWhole(name, size);
-  if (!data) return false;
-  bytes.assign(data, data + size);
-  set->FreeWhole();
-  return true;
+  return LoadOtherDataEntry(name, bytes);
 }
 
 std::string CGameScreenHost::ThumbnailPictureName() {

@@ -264,22 +264,23 @@ void CGraphicsOpLog::OnCopyAlpha(int32_t dstPage, int32_t x, int32_t y, int32_t 
 
 void CGraphicsOpLog::OnBlend(int32_t dstPage, int32_t x, int32_t y, int32_t width, int32_t height,
                              int32_t srcPage, int32_t sx, int32_t sy, int32_t opacity) {
-  if (opacity <= 0) return;
-  if (opacity >= 255) {
-    RecordPageToPage(kOpBlendFull, dstPage, x, y, width, height, srcPage, sx, sy, 255);
-  } else {
-    RecordPageToPage(kOpBlend, dstPage, x, y, width, height, srcPage, sx, sy, opacity);
-  }
+  RecordBlend(kOpBlendFull, kOpBlend, dstPage, x, y, width, height, srcPage, sx, sy, opacity);
 }
 
 void CGraphicsOpLog::OnAlphaBlend(int32_t dstPage, int32_t x, int32_t y, int32_t width,
                                   int32_t height, int32_t srcPage, int32_t sx, int32_t sy,
                                   int32_t opacity) {
+  RecordBlend(kOpAlphaCopy, kOpAlphaBlend, dstPage, x, y, width, height, srcPage, sx, sy, opacity);
+}
+
+void CGraphicsOpLog::RecordBlend(int32_t fullMode, int32_t partMode, int32_t dstPage, int32_t x,
+                                 int32_t y, int32_t width, int32_t height, int32_t srcPage,
+                                 int32_t sx, int32_t sy, int32_t opacity) {
   if (opacity <= 0) return;
   if (opacity >= 255) {
-    RecordPageToPage(kOpAlphaCopy, dstPage, x, y, width, height, srcPage, sx, sy, 255);
+    RecordPageToPage(fullMode, dstPage, x, y, width, height, srcPage, sx, sy, 255);
   } else {
-    RecordPageToPage(kOpAlphaBlend, dstPage, x, y, width, height, srcPage, sx, sy, opacity);
+    RecordPageToPage(partMode, dstPage, x, y, width, height, srcPage, sx, sy, opacity);
   }
 }
 

@@ -118,6 +118,10 @@ class CGraphicsOpLog {
   void Prune(int32_t page);
   void RecordPageFill(int32_t page, int32_t width, int32_t height, uint8_t blue, uint8_t green,
                       uint8_t red);
+  // A blend records `fullMode` at full opacity, `partMode` below it, nothing at 0 or less.
+  void RecordBlend(int32_t fullMode, int32_t partMode, int32_t dstPage, int32_t x, int32_t y,
+                   int32_t width, int32_t height, int32_t srcPage, int32_t sx, int32_t sy,
+                   int32_t opacity);
   void RecordPageToPage(int32_t mode, int32_t dstPage, int32_t x, int32_t y, int32_t width,
                         int32_t height, int32_t srcPage, int32_t sx, int32_t sy, int32_t opacity);
   // Replay of one record onto its page.

@@ -25,6 +25,17 @@ void Fill(CSurface& s, uint8_t seed) {
   }
 }
 
+// The old and the new picture of a full-screen effect, and the surface its frames are built in.
+bool TwoPicturesAndAFrame(benchmark::State& state, CSurface& a, CSurface& b, CSurface& frame) {
+  if (!a.Create32(800, 600) || !b.Create32(800, 600) || !frame.Create32(800, 600)) {
+    state.SkipWithError("no surfaces");
+    return false;
+  }
+  Fill(a, 1);
+  Fill(b, 90);
+  return true;
+}
+
 void BM_Memcpy(benchmark::State& state) { bench_common::ScreenMemcpy(state); }
 BENCHMARK(BM_Memcpy);
 
@@ -52,12 +63,7 @@ BENCHMARK(BM_PaintDisplayPage);
 // half, into the frame surface and the canvas.
 void BM_CrossFadeStep(benchmark::State& state) {
   CSurface a, b, frame;
-  if (!a.Create32(800, 600) || !b.Create32(800, 600) || !frame.Create32(800, 600)) {
-    state.SkipWithError("no surfaces");
-    return;
-  }
-  Fill(a, 1);
-  Fill(b, 90);
+  if (!TwoPicturesAndAFrame(state, a, b, frame)) return;
   fade_blend::Picture oldPic, newPic;
   oldPic.Take(a);
   newPic.Take(b);
@@ -84,12 +90,7 @@ BENCHMARK(BM_CrossFadeStep);
 void BM_RuleFrame(benchmark::State& state) {
   const int32_t type = static_cast<int32_t>(state.range(0));
   CSurface a, b, frame;
-  if (!a.Create32(800, 600) || !b.Create32(800, 600) || !frame.Create32(800, 600)) {
-    state.SkipWithError("no surfaces");
-    return;
-  }
-  Fill(a, 1);
-  Fill(b, 90);
+  if (!TwoPicturesAndAFrame(state, a, b, frame)) return;
   std::vector<uint8_t> mask(800 * 600);
   uint32_t noise = 12345;
   for (int y = 0; y < 600; ++y) {

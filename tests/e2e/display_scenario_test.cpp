@@ -38,17 +38,7 @@ start:
   EndGame
 )";
 
-struct Rgb {
-  int r, g, b;
-};
-
-::testing::AssertionResult PixelIs(const e2e::Picture& p, int x, int y, Rgb want) {
-  const uint8_t* c = p.at(x, y);
-  if (c[0] == want.r && c[1] == want.g && c[2] == want.b) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int{c[0]} << ", "
-                                       << int{c[1]} << ", " << int{c[2]} << "; expected " << want.r
-                                       << ", " << want.g << ", " << want.b;
-}
+using e2e::PixelIs;
 
 TEST(DisplayScenario, PagesFadesTransitionsCopiesAndBlendsReachTheCanvas) {
   e2e::GameEnv g;

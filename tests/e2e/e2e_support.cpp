@@ -264,4 +264,12 @@ Xvfb::~Xvfb() {
   waitpid(pid_, nullptr, 0);
 }
 
+::testing::AssertionResult PixelIs(const Picture& p, int x, int y, Rgb want) {
+  const uint8_t* c = p.at(x, y);
+  if (c[0] == want.r && c[1] == want.g && c[2] == want.b) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int{c[0]} << ", "
+                                       << int{c[1]} << ", " << int{c[2]} << "; expected " << want.r
+                                       << ", " << want.g << ", " << want.b;
+}
+
 }  // namespace e2e

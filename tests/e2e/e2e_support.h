@@ -2,6 +2,7 @@
 // Helpers for end-to-end tests: scratch folders, the generated smoke game, running the quorvane
 // executable (never longer than a time limit), reading PNG captures, and an Xvfb server.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -70,6 +71,12 @@ struct Picture {
   const uint8_t* at(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 bool ReadPng(const std::string& path, Picture& out);
+
+// A pixel of a capture, red, green, blue.
+struct Rgb {
+  int r, g, b;
+};
+::testing::AssertionResult PixelIs(const Picture& p, int x, int y, Rgb want);
 
 // An Xvfb server on a free display number, stopped when the object goes.
 class Xvfb {

@@ -14,7 +14,7 @@
 #include "graphics/rule_mask.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
-#include "platform/effect_host.h"
+#include "tests/graphics/step_effect_host.h"
 #include "tools/masks/mask_writer.h"
 
 namespace {
@@ -177,30 +177,10 @@ class MaskHost : public ScreenHost {
   void SetReady() override { ++readies; }
 };
 
-class StepHost : public plat::EffectHost {
- public:
-  uint32_t time = 1000;
-  uint32_t step = 10;
-  int polls = 0;
-  int skipAtPoll = 0;
-  int presents = 0;
-  std::function<void(uint32_t)> onPresent;
-  uint32_t Now() override { return time += step; }
-  bool PollAdvance() override {
-    ++polls;
-    return skipAtPoll > 0 && polls >= skipAtPoll;
-  }
-  void Present(const plat::Rect&) override {
-    ++presents;
-    if (onPresent) onPresent(time);
-  }
-  void Repaint(const plat::Rect&) override {}
-  void TickSound() override {}
-};
-
 class RuleTransitionRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    effects.step = 5;
     qvmask::Mask ramp(80, 6);  // 0 at the left to 255 at the right, stretched to the screen
     ramp.HorizontalRamp();
     host.entries["RAMP.bin"] = qvmask::WriteMask(ramp);
@@ -277,7 +257,7 @@ TEST_F(RuleTransitionRun, SoftHalfwayBlendsTheMasksBrightSide) {
 
 TEST_F(RuleTransitionRun, WithoutTimeOrOnAClickTheNewPictureComesAtOnce) {
   sm.RuleTransition(2, 1, 0, 0, 0, "RAMP.bin");
-  EXPECT_EQ(effects.presents, 0);
+  EXPECT_TRUE(effects.presents.empty());
   EXPECT_TRUE(ScreenWhite());
   sm.ClearPage(0, 0, 0, 0);
   effects.skipAtPoll = effects.polls + 3;
@@ -320,7 +300,7 @@ TEST_F(RuleTransitionRun, AMissingOrBadMaskOrTypeDrawsNothingAndRecordsNothing) 
     EXPECT_EQ(sm.FadeOverlay(), nullptr);
     EXPECT_EQ(sm.OpLog().Records(0).size(), before.size());
   }
-  EXPECT_EQ(effects.presents, 0);
+  EXPECT_TRUE(effects.presents.empty());
   // Without a source page or a shown screen the command is completed here.
   sm.RuleTransition(1, 77, 1000, 0, 0, "RAMP.bin");
   sm.RuleTransition(1, -1, 1000, 0, 0, "RAMP.bin");
