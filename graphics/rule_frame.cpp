@@ -130,7 +130,7 @@ __attribute__((target("avx2"))) inline __m256i BlendPixels(const Blend8& k, __m1
 __attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 // Soft: w = clamp(m' + u, 0, 255), 0 for value 0; every pixel blends.
-__attribute__((target("avx2"))) int32_t SoftRun(const uint8_t* mp, const uint32_t* o, const uint32_t* n,
+__attribute__((target("avx2"))) int32_t RuleSoftFrame(const uint8_t* mp, const uint32_t* o, const uint32_t* n,
                                                 uint32_t* out, int32_t count, int32_t u) {
   const Blend8 k = MakeBlend8();
   const __m128i vu = _mm_set1_epi16(static_cast<short>(u));
@@ -147,7 +147,7 @@ __attribute__((target("avx2"))) int32_t SoftRun(const uint8_t* mp, const uint32_
 }
 
 // Hard: the new pixel where 0 < m' < T, else the old one.
-__attribute__((target("avx2"))) int32_t HardRun(const uint8_t* mp, const uint32_t* o, const uint32_t* n,
+__attribute__((target("avx2"))) int32_t RuleHardFrame(const uint8_t* mp, const uint32_t* o, const uint32_t* n,
                                                 uint32_t* out, int32_t count, int32_t t) {
   const __m256i vt = _mm256_set1_epi32(t);
   const __m256i zero = _mm256_setzero_si256();
@@ -163,7 +163,7 @@ __attribute__((target("avx2"))) int32_t HardRun(const uint8_t* mp, const uint32_
 // Soft edge: a pixel starts at m' x W and blends over D, so the values still old and those
 // already new form two ranges at the ends; the weights of the values between come from the
 // frame's table, looked up 32 pixels at a time, a sixteenth of the table at a time.
-__attribute__((target("avx2"))) int32_t EdgeRun(const uint8_t* mp, const uint32_t* o, const uint32_t* n,
+__attribute__((target("avx2"))) int32_t RuleEdgeFrame(const uint8_t* mp, const uint32_t* o, const uint32_t* n,
                                                 uint32_t* out, int32_t count, const uint16_t (&states)[256],
                                                 int32_t oldFrom, int32_t newUpTo) {
   const Blend8 k = MakeBlend8();
@@ -218,10 +218,10 @@ void Frames::Run(const uint16_t (&states)[256], uint64_t acc, size_t at, int32_t
 #if QV_RULE_X86
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2 && type_ == kSoft && duration_ > 0) {
-    done = SoftRun(mp, o, n, out, count, static_cast<int32_t>(std::min<int64_t>(
+    done = RuleSoftFrame(mp, o, n, out, count, static_cast<int32_t>(std::min<int64_t>(
                                               static_cast<int64_t>(acc * 1024 / duration_) - 512, 255)));
   } else if (avx2 && type_ == kHard && duration_ > 0) {
-    done = HardRun(mp, o, n, out, count, static_cast<int32_t>(std::min<uint64_t>(255, acc * 256 / duration_)));
+    done = RuleHardFrame(mp, o, n, out, count, static_cast<int32_t>(std::min<uint64_t>(255, acc * 256 / duration_)));
   } else if (avx2 && type_ == kEdge) {
     // The values whose start lies after acc are old; those started at least D ago are new.
     const uint64_t w = edge_;
@@ -229,7 +229,7 @@ void Frames::Run(const uint16_t (&states)[256], uint64_t acc, size_t at, int32_t
     const int32_t newUpTo = acc < duration_ ? -1
                             : w == 0        ? 255
                                             : static_cast<int32_t>(std::min<uint64_t>((acc - duration_) / w, 255));
-    done = EdgeRun(mp, o, n, out, count, states, oldFrom, newUpTo);
+    done = RuleEdgeFrame(mp, o, n, out, count, states, oldFrom, newUpTo);
   }
 #endif
   ScalarRun(mp + done, o + done, n + done, out + done, count - done, states);

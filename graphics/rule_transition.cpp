@@ -9,6 +9,7 @@
 #include "graphics/rule_frame.h"
 #include "graphics/rule_mask.h"
 #include "graphics/screen_manager.h"
+#include "platform/canvas.h"
 
 void CScreenManager::ScaleMask(const uint8_t* source, uint8_t* destination, const GameRect& rect,
                                int32_t stride, int32_t width, int32_t height) {
@@ -74,26 +75,16 @@ bool CScreenManager::RunRuleTransition(CSurface* target, int32_t type, CSurface*
   rule_frame::Frames frames;
   if (!frames.Prepare(type, d, w, std::move(scaled), old, next)) return false;
 
-  plat::Canvas* dc = Env().WindowCanvas();
-  CSurface* frameSurface = frame.get();
+  RuleRun run{frames, *frame, Env().WindowCanvas(), d, w};
   m_overlay = std::move(frame);
   m_overlayRect = ScreenRect;
   m_transitionRunning = 1;
-  const uint64_t end = rule_frame::EndValue(type, d, w);
-  // Without time there is no frame: the new picture replaces the area at once.
-  if (end > 0 && !(type != rule_frame::kEdge && d == 0)) {
-    uint32_t last = EffectNow();
-    uint64_t acc = 0;
-    for (;;) {
-      const uint32_t now = EffectNow();
-      // A stall never moves the transition on by more than 200 ms.
-      acc += std::min<uint32_t>(now - last, 200);
-      frames.Compute(acc, *frameSurface, dc);
-      if (EffectSkip()) break;
-      EffectPresent(ScreenRect);
-      last = now;
-      if (acc >= end) break;
-    }
+  if (type == rule_frame::kSoft) {
+    RuleSoft(run);
+  } else if (type == rule_frame::kHard) {
+    RuleHard(run);
+  } else {
+    RuleEdge(run);
   }
   m_transitionRunning = 0;
   target->CopyRect({area.left, area.top}, *source, ScreenRect);
@@ -101,4 +92,33 @@ bool CScreenManager::RunRuleTransition(CSurface* target, int32_t type, CSurface*
   m_overlayRect = {};
   if (!Env().WindowClosing()) EffectRepaint(ScreenRect);
   return true;
+}
+
+// Without time there is no frame: the new picture replaces the area at once.
+void CScreenManager::RuleSoft(RuleRun& run) {
+  if (run.duration > 0) RunRuleFrames(run, run.duration);
+}
+
+void CScreenManager::RuleHard(RuleRun& run) {
+  if (run.duration > 0) RunRuleFrames(run, run.duration);
+}
+
+void CScreenManager::RuleEdge(RuleRun& run) {
+  const uint64_t end = rule_frame::EndValue(rule_frame::kEdge, run.duration, run.edge);
+  if (end > 0) RunRuleFrames(run, end);
+}
+
+void CScreenManager::RunRuleFrames(RuleRun& run, uint64_t end) {
+  uint32_t last = EffectNow();
+  uint64_t acc = 0;
+  for (;;) {
+    const uint32_t now = EffectNow();
+    // A stall never moves the transition on by more than 200 ms.
+    acc += std::min<uint32_t>(now - last, 200);
+    run.frames.Compute(acc, run.frame, run.dc);
+    if (EffectSkip()) break;
+    EffectPresent(ScreenRect);
+    last = now;
+    if (acc >= end) break;
+  }
 }

@@ -28,6 +28,9 @@ class CFrameAnimPlayer;
 namespace fade_blend {
 class Picture;
 }
+namespace rule_frame {
+class Frames;
+}
 namespace plat {
 class Canvas;
 class EffectHost;
@@ -352,6 +355,18 @@ class CScreenManager {
   void CopyScratchBlock(int32_t left, int32_t top, int32_t right, int32_t bottom);
   void RepaintScratchRect();
   void FinishScreenFade();
+  // One rule transition's frames: the drivers of the three types and their common loop.
+  struct RuleRun {
+    rule_frame::Frames& frames;
+    CSurface& frame;
+    plat::Canvas* dc;
+    uint32_t duration;
+    uint32_t edge;
+  };
+  void RuleSoft(RuleRun& run);
+  void RuleHard(RuleRun& run);
+  void RuleEdge(RuleRun& run);
+  void RunRuleFrames(RuleRun& run, uint64_t end);
   void FinishScrollView();
   // Draws the part of a window rectangle that the scroll view covers into `target`, the
   // rectangle's corner at `point`.
