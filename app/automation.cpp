@@ -148,7 +148,14 @@ bool CAutomation::LoadInputFile(std::string& error) {
 }
 
 void CAutomation::Pass(uint32_t now) {
+  std::vector<TimedInput> releases;
+  releases.swap(pendingReleases_);
+  for (const TimedInput& e : releases) Release(e);
   while (nextInput_ < inputs_.size() && inputs_[nextInput_].TimeMs <= now) Deliver(inputs_[nextInput_++]);
+  Capture(now);
+}
+
+void CAutomation::Capture(uint32_t now) {
   for (size_t i = 0; i < options_.Captures.size(); ++i) {
     if (captured_[i] || options_.Captures[i].TimeMs > now) continue;
     captured_[i] = true;
@@ -164,6 +171,7 @@ bool CAutomation::NextDue(uint32_t now, uint32_t& delay) const {
     if (!any || d < best) best = d;
     any = true;
   };
+  if (!pendingReleases_.empty()) consider(now);
   if (nextInput_ < inputs_.size()) consider(inputs_[nextInput_].TimeMs);
   for (size_t i = 0; i < options_.Captures.size(); ++i)
     if (!captured_[i]) consider(options_.Captures[i].TimeMs);
@@ -190,7 +198,7 @@ void CAutomation::Deliver(const TimedInput& e) {
       const auto b = e.What == TimedInput::Kind::Click ? h::MouseButton::Left : h::MouseButton::Right;
       h::InjectMouseMove(e.X, e.Y);
       h::InjectMouseButton(b, true, e.X, e.Y);
-      h::InjectMouseButton(b, false, e.X, e.Y);
+      pendingReleases_.push_back(e);
       break;
     }
     case TimedInput::Kind::Move: h::InjectMouseMove(e.X, e.Y); break;
@@ -204,7 +212,7 @@ void CAutomation::Deliver(const TimedInput& e) {
       break;
     case TimedInput::Kind::Key:
       h::InjectKey(e.VirtualKey, true);
-      h::InjectKey(e.VirtualKey, false);
+      pendingReleases_.push_back(e);
       break;
     case TimedInput::Kind::Wheel: h::InjectMouseWheel(e.Delta * 120, 400, 300); break;
     case TimedInput::Kind::Close: h::InjectClose(); break;
@@ -237,4 +245,14 @@ bool ParseUnsigned(const std::string& s, uint32_t& out) {
   if (v > 0xFFFFFFFFu) return false;
   out = static_cast<uint32_t>(v);
   return true;
+}
+
+void CAutomation::Release(const TimedInput& e) {
+  namespace h = plat::headless;
+  if (e.What == TimedInput::Kind::Key) {
+    h::InjectKey(e.VirtualKey, false);
+  } else {
+    const auto b = e.What == TimedInput::Kind::Click ? h::MouseButton::Left : h::MouseButton::Right;
+    h::InjectMouseButton(b, false, e.X, e.Y);
+  }
 }

@@ -37,6 +37,8 @@ class CAutomation {
 
   // Called on every idle pass with the game clock's time, after the clock ticked.
   void Pass(uint32_t now);
+  // Only the captures due by now (a blocking effect has just shown a frame).
+  void Capture(uint32_t now);
   bool RunOver(uint32_t now) const { return options_.HasRunFor && now >= options_.RunForMs; }
   // The delay from `now` to the next timed input or capture; false when none is left.
   bool NextDue(uint32_t now, uint32_t& delay) const;
@@ -46,10 +48,15 @@ class CAutomation {
 
  private:
   void Deliver(const TimedInput& event);
+  // The release that ends a click or a key given as one event.
+  void Release(const TimedInput& event);
   bool WriteCapture(const std::string& file);
   AppOptions options_;
   std::vector<TimedInput> inputs_;
   size_t nextInput_ = 0;
+  // Clicks and keys pressed on the last pass: a player's press lasts a while, so the game sees
+  // the button or key held before it sees it released.
+  std::vector<TimedInput> pendingReleases_;
   std::vector<bool> captured_;
   bool captureFailed_ = false;
 };

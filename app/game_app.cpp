@@ -32,6 +32,7 @@ constexpr const char* kRegistryBrokenTitle = "停止";
 constexpr const char* kTooFewColours =
     "当前环境的颜色数太少，无法运行应用程序。\n请在 High Color 或以上模式下运行。";
 constexpr const char* kTooFewColoursTitle = "警告";
+constexpr const char* kNoGameFolder = "无法打开游戏文件夹 %s。";
 // Folder values are at most 256 bytes with their terminator in the stored format.
 constexpr size_t kFolderValueBytes = 255;
 }  // namespace
@@ -219,7 +220,12 @@ void CGameApp::WriteConfiguration() {
   uint8_t pos[kWndPosBytes];
   uint8_t setup[kUserSetupBytes];
   MakeWndPos(*this, pos);
-  MakeUserSetup(*this, setup);
+  // A mode chosen on the command line is not the player's setting, unless the player switched
+  // during the run (Alt+Enter, the settings screen).
+  GameSettings stored = *this;
+  if (Options.DisplayChoice != AppOptions::Display::Default && FullScreen == fullScreenAtStart_)
+    stored.FullScreen = fullScreenKept_;
+  MakeUserSetup(stored, setup);
   registry.WriteBinary(RegistryKeyPath, "WndPos", pos, sizeof pos);
   registry.WriteBinary(RegistryKeyPath, "UserSetup", setup, sizeof setup);
 }
@@ -268,10 +274,17 @@ bool CGameApp::FindDisplayMode(int bitsPerPixel) {
 
 bool CGameApp::CheckDisplay() {
   const bool held = plat::KeyHeldNow(plat::VK_F8) || plat::KeyHeldNow('W');
-  if (!DecideDisplay(GetDesktopDisplay(), held, Options.DisplayChoice, *this)) {
+  const DesktopDisplay desktop = GetDesktopDisplay();
+  // --window and --fullscreen choose the mode of this run only: what the player keeps is the
+  // mode the same start would have had without them.
+  GameSettings withoutOption = *this;
+  DecideDisplay(desktop, held, AppOptions::Display::Default, withoutOption);
+  if (!DecideDisplay(desktop, held, Options.DisplayChoice, *this)) {
     ShowPlatformMessageBox(kTooFewColours, kTooFewColoursTitle, msgbox::IconWarning);
     return false;
   }
+  fullScreenKept_ = withoutOption.FullScreen;
+  fullScreenAtStart_ = FullScreen;
   return true;
 }
 
@@ -288,8 +301,12 @@ bool CGameApp::InitInstance() {
 
   CdDriveIndex = -1;
   if (chdir(Options.GameFolder.c_str()) != 0) {
-    std::fprintf(stderr, "quorvane: cannot enter the game folder %s: %s\n", Options.GameFolder.c_str(),
-                 std::strerror(errno));
+    // Whatever ends start-up once there is a display is told in a box, not only on a terminal
+    // the player may never see.
+    const int error = errno;
+    char text[1024];
+    std::snprintf(text, sizeof text, kNoGameFolder, Options.GameFolder.c_str());
+    ShowPlatformMessageBox(std::string(text) + "\n(" + std::strerror(error) + ")", "停止", msgbox::IconStop);
     return false;
   }
   ProgramFolder = GetProgramFolder();
@@ -330,11 +347,29 @@ bool CGameApp::InitInstance() {
 bool CGameApp::OnIdle(long count) {
   plat::Application::OnIdle(count);
   if (g_quitRequested || !g_mainWnd || !g_mainWnd->IsActive()) return false;
-  OnIdleBody();
-  return !g_quitRequested;
+  const bool stepped = OnIdleBody();
+  if (g_quitRequested || !g_mainWnd) return false;
+  SleepIfIdle(stepped);
+  return true;
 }
 
-void CGameApp::OnIdleBody() {
+// The loop the game was made for runs passes back to back; one that found nothing to do would
+// find nothing again until an event or the next deadline, so the loop sleeps until then.
+void CGameApp::SleepIfIdle(bool stepped) {
+  const uint32_t now = g_gameClock.now;
+  IdleDeadline due(now);
+  if (stepped) due.Now();
+  const bool buttonHeld = g_inputState && (g_inputState->IsDown(plat::VK_LBUTTON) || g_inputState->IsDown(plat::VK_RBUTTON));
+  Pacing.AddIdleDeadlines(due, g_mainWnd->FrameAnimationRunning(), buttonHeld);
+  g_mainWnd->AddIdleDeadlines(due);
+  uint32_t delay = 0;
+  if (automation_ && automation_->NextDue(g_gameClock.SourceTimeAt(now) - runStart_, delay)) due.In(delay);
+  if (due.Immediate()) return;
+  if (due.Any()) SleepUntil(g_gameClock.SourceTimeAt(now + due.MsLeft()));
+  else SleepUntilEvent();
+}
+
+bool CGameApp::OnIdleBody() {
   CScriptInterpreter* interp = g_mainWnd->Interpreter();
   if (!plat::KeyDown(plat::VK_CONTROL)) LinkClearCtrlHeld(interp);
   if (!plat::KeyDown(plat::VK_SHIFT)) LinkSetShiftHeld(interp, 0);
@@ -342,7 +377,7 @@ void CGameApp::OnIdleBody() {
   g_gameClock.Tick();
   const uint32_t now = g_gameClock.now;
 
-  if (AutomationTick()) return;
+  if (AutomationTick()) return false;
   CGameWnd* wnd = g_mainWnd;
   static const IdlePacing::Hooks hooks{
       [](uint32_t t) { g_mainWnd->PacedStep(0, t); },
@@ -352,17 +387,14 @@ void CGameApp::OnIdleBody() {
   Pacing.Pass(now, wnd->FrameAnimationRunning(), hooks);
   wnd->StepScreenFade();
 
-  if (wnd->IsWindowVisible() && !wnd->IsMinimized()) {
-    if (LinkTickWait(interp, now)) {
-      if (!LinkStep(interp)) {
-        // The interpreter has reported the error; no further step runs.
-        g_quitRequested = true;
-        ExitStatus = 1;
-        wnd->DestroyWindow();
-        return;
-      }
-    }
+  if (!wnd->IsWindowVisible() || wnd->IsMinimized() || !LinkTickWait(interp, now)) return false;
+  if (!LinkStep(interp)) {
+    // The interpreter has reported the error; no further step runs.
+    g_quitRequested = true;
+    ExitStatus = 1;
+    wnd->DestroyWindow();
   }
+  return true;
 }
 
 uint32_t CGameApp::RunTime() const { return plat::TimeMs() - runStart_; }
@@ -377,6 +409,10 @@ bool CGameApp::AutomationTick() {
   g_quitRequested = true;
   if (g_mainWnd->HasWindow()) g_mainWnd->DestroyWindow();
   return true;
+}
+
+void CGameApp::TakeDueCaptures() {
+  if (automation_) automation_->Capture(RunTime());
 }
 
 int CGameApp::ExitInstance() {

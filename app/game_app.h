@@ -69,14 +69,21 @@ class CGameApp : public plat::Application, public GameSettings {
   // when --run-for is over; true when the run is ending. Called on every pass of the loop, also
   // while the window is inactive.
   bool AutomationTick();
+  // The captures due by now, taken from inside a blocking effect (its frames are on the canvas
+  // while the loop does not run).
+  void TakeDueCaptures();
   // Milliseconds since start-up on the platform's clock (virtual on the headless backend).
   uint32_t RunTime() const;
 
  private:
   static void InitFontRecord(FontRecord& record, const char* face, int32_t charSet);
-  void OnIdleBody();
+  // One pass; true when it ran a script step.
+  bool OnIdleBody();
+  void SleepIfIdle(bool stepped);
   std::unique_ptr<plat::InstanceLock> instanceLock_;  // g_instanceMutex
   std::unique_ptr<CAutomation> automation_;
+  uint8_t fullScreenKept_ = 0;     // the mode without --window / --fullscreen
+  uint8_t fullScreenAtStart_ = 0;  // the mode this run started in
   uint32_t runStart_ = 0;
 };
 

@@ -25,6 +25,8 @@ class CGameClock {
   // The time the clock reads; the platform's clock unless a test puts in its own.
   void SetTimeSource(TimeSource source) { source_ = source; }
   uint32_t SourceTime() const;
+  // The source's time at which the clock will read `gameTime` (while it runs).
+  uint32_t SourceTimeAt(uint32_t gameTime) const { return gameTime + pausedTotal; }
 
   uint32_t now = 0;
   uint32_t pauseStart = 0;

@@ -33,6 +33,7 @@ bool CGameScreenHost::CursorPosition(int32_t& x, int32_t& y) {
   y = cy;
   return true;
 }
+void CGameScreenHost::EffectFrameShown() { theApp.TakeDueCaptures(); }
 
 void CGameScreenHost::SetReady() {
   if (wnd_.Interpreter()) wnd_.Interpreter()->SetReady();
@@ -73,9 +74,8 @@ bool CGameScreenHost::ReadSaveFile(uint32_t offset, uint8_t* buffer, size_t size
 bool CGameScreenHost::SlotRecordOffset(int32_t slot, uint32_t& offset) {
   CSaveFile* file = wnd_.SaveFile();
   if (!file || slot < 0 || slot >= 60) return false;
-  const SaveDirectoryEntry entry = file->Entry(slot);
-  if (entry.offset == 0 || entry.size == 0) return false;
-  offset = entry.offset;
+  if (!file->EntryUsable(slot) || file->BlockSize(slot) == 0) return false;
+  offset = file->Entry(slot).offset;
   return true;
 }
 

@@ -18,6 +18,7 @@ class CGameScreenHost : public ScreenHost {
   bool PollAdvance() override;
   uint32_t GameTime() override;
   bool CursorPosition(int32_t& x, int32_t& y) override;
+  void EffectFrameShown() override;
   void SetReady() override;
   bool EffectsSkipped() override;
   int EffectSpeed() override;

@@ -62,6 +62,29 @@ std::vector<uint8_t> CGameScriptHost::SaveGraphicsLog() {
   return {};
 }
 
+bool CGameScriptHost::AnyScreenOpen() { return wnd_.AnyScreenOpen(); }
+int CGameScriptHost::GetMessageWindowState() { return wnd_.GetMessageWindowState(); }
+
+int32_t CGameScriptHost::GetShownTextLength() {
+  return wnd_.ScreenManager() ? wnd_.ScreenManager()->GetShownTextLength() : 0;
+}
+
+void CGameScriptHost::SetShownTextLength(int32_t value) {
+  if (wnd_.ScreenManager()) wnd_.ScreenManager()->SetShownTextLength(value);
+}
+
+void CGameScriptHost::StopMessageWaiting() {
+  if (wnd_.ScreenManager()) wnd_.ScreenManager()->StopMessageWaiting();
+}
+
+void CGameScriptHost::CloseAllMessageWindows() {
+  if (wnd_.ScreenManager()) wnd_.ScreenManager()->CloseAllMessageWindows();
+}
+
+void CGameScriptHost::CloseAllChoiceModes() {
+  if (wnd_.ScreenManager()) wnd_.ScreenManager()->CloseAllChoiceModes();
+}
+
 bool CGameScriptHost::VoiceArchiveExists() { return theApp.VoiceArchiveExists(); }
 bool CGameScriptHost::IsKeyDown(int vk) { return g_inputState && g_inputState->IsDown(static_cast<uint32_t>(vk)); }
 bool CGameScriptHost::IsKeyHeldNow(int vk) { return plat::KeyHeldNow(vk); }
@@ -103,8 +126,14 @@ bool CGameScriptHost::RunProgram(const std::string& path, const std::string& com
     wnd_.Hide();
   }
   plat::Application* app = plat::Application::Current();
+  // A close the player confirms meanwhile ends the game; the program goes on by itself.
   const bool started = plat::RunProgramAndWait(
-      *program, SplitCommandLine(commandLine), [app] { if (app) app->DispatchPending(); }, exitCode);
+      *program, SplitCommandLine(commandLine),
+      [this, app] {
+        if (app) app->DispatchPending();
+        return wnd_.HasWindow() && !wnd_.closing;
+      },
+      exitCode);
   if (fullScreen) wnd_.boxUp = boxUp;
   if (wnd_.HasWindow()) {
     wnd_.Show();

@@ -25,6 +25,14 @@ class CGameScriptHost : public ScriptHost {
   std::vector<uint8_t> SaveGraphicsLog() override;
   bool ScrollSkipRequested() override;
   bool ScrollViewActive() override;
+  // The message windows, through the screen manager.
+  bool AnyScreenOpen() override;
+  int GetMessageWindowState() override;
+  int32_t GetShownTextLength() override;
+  void SetShownTextLength(int32_t value) override;
+  void StopMessageWaiting() override;
+  void CloseAllMessageWindows() override;
+  void CloseAllChoiceModes() override;
   bool VoiceArchiveExists() override;
   bool IsKeyDown(int vk) override;
   bool IsKeyHeldNow(int vk) override;

@@ -233,9 +233,13 @@ void CGameWnd::PacedStep(long, uint32_t) {
 
 void CGameWnd::OnClose() {
   if (!closing && !MovieRunning()) {
-    // Until the confirmation screen exists, the question is a plain Yes/No box.
-    if (boxUp) return;  // a second close while the question is up is ignored
+    // Until the confirmation screen exists, the question is a plain Yes/No box. A second close
+    // while it is up is ignored; one while another box is up, or while a program the script
+    // started runs, asks it as well.
+    if (quitQuestionUp_) return;
+    quitQuestionUp_ = 1;
     const int answer = ShowMessageBox(kQuitQuestion, msgbox::YesNo | msgbox::IconQuestion);
+    quitQuestionUp_ = 0;
     if (answer != msgbox::ResultYes) {
       LinkSetButtonGuard(m_pScriptInterpreter);
       return;

@@ -5,10 +5,13 @@
 // drawing path. Each accessor returns null while its subsystem does not exist (yet); callers
 // check and then complete without effect.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/game_rect.h"
+#include "core/idle_deadline.h"
 #include "core/message_box.h"
 #include "platform/window.h"
 
@@ -90,6 +93,10 @@ class CGameWnd : public plat::Window {
   // The screen fade that the script's fade command runs beside the music fade: one step per pass.
   void StepScreenFade();
   void ClickAdvance();
+  // The cursor a click wait shows, after a sound the script waited for has stopped.
+  void RefreshWaitCursor();
+  // When the next pass of the main loop has work from the subsystems (app/game_wnd_idle.cpp).
+  void AddIdleDeadlines(IdleDeadline& due) const;
 
   // The program's message box, titled with the game title; the game's own input is suspended
   // while it is up. Text is UTF-8. Returns msgbox::Result*.
@@ -100,12 +107,15 @@ class CGameWnd : public plat::Window {
   void RepaintRect(const GameRect* rect, bool erase = false);
   void DrawScreenRect(int x, int y, int width, int height, int srcX, int srcY);
 
+  // The message windows' one state: 1 shown, 2 hidden by the player, 0 none shown. Setting 2
+  // slides them away, anything else back.
   void SetMessageWindowState(int state);
   int GetMessageWindowState() const;
   void CompleteScriptCommand();
   // WM_CLOSE posted to the window: handled after the current message or idle pass.
 
-  void ResetMessageWindowPointers(int point);
+  // The message windows' pointer state starts again from this client point.
+  void ResetMessageWindowPointers(int x, int y);
   bool SetThreadPriorityLevel(int level);
   // SaveDir + "ZIR.CSA". Fails (empty result) when the path would not fit `length` - 1 bytes.
   size_t GetSaveDataPath(char* buffer, size_t length) const;
@@ -136,7 +146,12 @@ class CGameWnd : public plat::Window {
   void OnLButtonUp(uint32_t flags, int x, int y) override;
   void OnRButtonDown(uint32_t flags, int x, int y) override;
   void OnRButtonUp(uint32_t flags, int x, int y) override;
+  void OnMButtonDown(uint32_t flags, int x, int y) override;
+  void OnMButtonUp(uint32_t flags, int x, int y) override;
   void OnMouseMove(uint32_t flags, int x, int y) override;
+  void OnMouseWheel(uint32_t flags, int delta, int x, int y) override;
+  // WM_COMMAND (core/menu_commands.h) posted or sent to the window.
+  intptr_t OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
   bool OnSetCursor() override;
   void OnTimer(uintptr_t id) override;
   // The window's canvas (its device context), null without a window.
@@ -146,6 +161,52 @@ class CGameWnd : public plat::Window {
   bool ApplyIconFile();
   // Arms a timer for timed input that falls due while the window is inactive.
   void ScheduleAutomation();
+
+  // ---- Input routing and menu commands (app/game_wnd_input.cpp, app/game_wnd_commands.cpp) ----
+  // A menu command now (as the buttons send it), or queued for the message loop.
+  void OnCommand(uint32_t id);
+  void PostCommand(uint32_t id);
+  // Hides the message windows when they are shown, shows them otherwise (sliding).
+  void ToggleMessageWindow();
+  // mode 1: Ctrl pressed (skip while held), -1: Ctrl released, 0: the skip command.
+  void SkipControl(int mode);
+  void OnReadSkipCommand();
+  void OnHelp();
+  void OnWheelDelta(int delta);
+  void OnBacklogKey(int vk);
+  void OpenBacklogFromInput();
+  void OpenBacklogIfAny();
+  // The message window's title button: the game starts again at the scenario "TITLE".
+  void ReturnToTitle();
+  // The system screens: none exist yet, so none is open and none opens (each says so once).
+  bool AnyScreenOpen() const;
+  bool OpenMenuScreen();
+  bool OpenBacklogScreen();
+  bool OpenSettingsScreen();
+  bool OpenSaveScreen();
+  bool OpenLoadScreen();
+  bool OpenTitleScreen(int32_t variable);
+  bool ShowConfirmDialog();
+  void QuickSaveKey();
+  void QuickLoadKey();
+  // Choice hotspots (the script defines them): the hit test answers -1 for none.
+  int HitTestHotspot(int x, int y) const;
+  void ClickHotspot(int x, int y, int keyValue);
+  void NavigateHotspots(int vk);
+
+  static constexpr int kWindowsShown = 1;  // GetMessageWindowState's answers
+  static constexpr int kWindowsHidden = 2;
+  static constexpr uint8_t kNoHotspot = 255;
+  static constexpr uint8_t kHotspotCancelAllowed = 2;
+  uint8_t hotspotMode = 0;  // 0 none, 1 a waiting choice, 2 one a right click may cancel
+  uint8_t currentHotspot = kNoHotspot;
+  uint8_t keyboardSelectionActive = 0;
+  int lastMouseX = -1;
+  int lastMouseY = -1;
+  // Set while a key makes a click of its own (Enter): the windows take such a release wherever
+  // the pointer is.
+  uint8_t syntheticClick = 0;
+  uint8_t keyboardEscape = 0;
 
   // State bytes other Parts read and write.
   uint8_t created = 0;
@@ -202,6 +263,15 @@ class CGameWnd : public plat::Window {
   // Confines the cursor to a client rectangle, or frees it (null).
   void ConfineCursor(const GameRect* rect);
 
+  // Input routing.
+  bool TranslateAccelerator(int vk, bool repeat);
+  bool TakeAcceleratedRelease(int vk);
+  void RequestSystemScript(const char* name);
+  void StopVoice();
+  void NotAvailable(const char* what);
+  std::array<bool, 256> acceleratedKeys_{};
+  std::vector<std::string> notAvailableLogged_;
+
   uint8_t displayModeState_ = 255;
   uint8_t active_ = 1;
   uint8_t appActivationPending_ = 1;
@@ -209,6 +279,7 @@ class CGameWnd : public plat::Window {
   uint8_t minimisedToZero_ = 0;
   uint8_t sizedOnce_ = 0;
   uint8_t mediaActive_ = 0;
+  uint8_t quitQuestionUp_ = 0;  // the confirmation screen's stand-in is open
 };
 
 extern CGameWnd* g_mainWnd;

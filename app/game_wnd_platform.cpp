@@ -10,12 +10,14 @@
 
 #include <vector>
 
+#include "platform/cp932.h"
 #include "platform/cursor.h"
 #include "platform/files.h"
 #include "platform/input.h"
 
 namespace {
 constexpr uintptr_t kAutomationTimer = 0x7A01;
+constexpr const char* kNoWindow = "无法创建游戏窗口。";
 // An icon file of a few 32 x 32 images is a few kilobytes; anything near this is not one.
 constexpr size_t kMaxIconFileBytes = 1u << 20;
 }  // namespace
@@ -30,7 +32,12 @@ bool CGameWnd::ApplyIconFile() {
 
 int CGameWnd::CreateMainWindow() {
   const bool full = theApp.FullScreen != 0;
-  if (!Create(theApp.Title, full ? 0 : theApp.WindowLeft, full ? 0 : theApp.WindowTop, full)) return 0;
+  if (!Create(theApp.Title, full ? 0 : theApp.WindowLeft, full ? 0 : theApp.WindowTop, full)) {
+    // A failed step of OnCreate has told the player; a window that could not be made at all
+    // has not.
+    if (!created) ShowPlatformMessageBox(kNoWindow, plat::Cp932ToUtf8Lossy(theApp.Title), msgbox::IconStop);
+    return 0;
+  }
   ApplyIconFile();
   if (full) ChangeDisplayMode(true, true);
   Show();
@@ -79,47 +86,6 @@ bool CGameWnd::CursorOutsideClient() const {
 
 plat::Canvas* CGameWnd::Canvas() { return HasWindow() ? &GetCanvas() : nullptr; }
 
-// Until the input routing of the main window is built, its handlers only keep the input state
-// and switch the display on Alt+Enter.
-void CGameWnd::OnKeyDown(int vk, bool) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(static_cast<uint32_t>(vk));
-}
-void CGameWnd::OnKeyUp(int vk) {
-  if (g_inputState) g_inputState->KeyUp(static_cast<uint32_t>(vk));
-}
-void CGameWnd::OnSysKeyDown(int vk, bool repeat) {
-  if (vk == plat::VK_RETURN && !repeat) {
-    SetFullScreen(theApp.FullScreen ? 0 : 1, false);
-    return;
-  }
-  OnKeyDown(vk, repeat);
-}
-void CGameWnd::OnSysKeyUp(int vk) { OnKeyUp(vk); }
-// The scroll view takes the mouse while it runs (the rest of the mouse routing comes with the
-// input routing of the main window).
-void CGameWnd::OnLButtonDown(uint32_t, int x, int y) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_LBUTTON);
-  if (m_pScreenManager && m_pScreenManager->IsScrollViewActive() && !boxUp) {
-    m_pScreenManager->OnScrollViewButtonDown({x, y});
-  }
-}
-void CGameWnd::OnLButtonUp(uint32_t, int, int) {
-  if (g_inputState) g_inputState->KeyUp(plat::VK_LBUTTON);
-}
-void CGameWnd::OnRButtonDown(uint32_t, int, int) {
-  if (g_inputState && !boxUp) g_inputState->KeyDown(plat::VK_RBUTTON);
-  if (m_pScreenManager && m_pScreenManager->IsScrollViewActive() && !boxUp) m_pScreenManager->SkipScrollView();
-}
-void CGameWnd::OnMouseMove(uint32_t flags, int, int) {
-  if (closing || boxUp || !m_pScreenManager || !m_pScreenManager->IsScrollViewActive()) return;
-  // The current pointer position, as the move's own point may be stale.
-  int x = 0, y = 0;
-  plat::GetCursorPos(x, y);
-  m_pScreenManager->OnScrollViewMouseMove(flags, {x, y});
-}
-void CGameWnd::OnRButtonUp(uint32_t, int, int) {
-  if (g_inputState) g_inputState->KeyUp(plat::VK_RBUTTON);
-}
 bool CGameWnd::OnSetCursor() {
   if (!m_pCursorSet) return false;
   m_pCursorSet->Restore();

@@ -20,10 +20,16 @@
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
 #include "platform/canvas.h"
+#include "platform/cp932.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
 
 namespace {
+// What ends start-up is told in a box; the failing step's own box where it has one.
+constexpr const char* kNoScreenPages = "无法创建画面。";
+constexpr const char* kSaveFolderTooLong = "存档文件夹的路径太长：";
+constexpr const char* kNoInterpreter = "无法启动剧本。";
+
 template <typename T>
 void DeleteAndNull(T*& p) {
   delete p;
@@ -49,7 +55,7 @@ int CGameWnd::OnCreate() {
   m_pScreenHost = new CGameScreenHost(*this);
   m_pScreenManager->SetHost(m_pScreenHost);
   if (!m_pScreenManager->CreateSurfaces()) {
-    std::fprintf(stderr, "quorvane: cannot create the screen pages\n");
+    ShowMessageBox(kNoScreenPages, msgbox::IconStop);
     return -1;
   }
 
@@ -114,12 +120,22 @@ void CGameWnd::PeriodicUpdate(uint32_t now) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pScreenManager) m_pScreenManager->Tick(now);
   // CD-audio fades, sound-channel bookkeeping and the music-fade wait come with the sound
-  // subsystem; the system screens and message windows with the panels.
+  // subsystem; the system screens with the panels.
   if (musicFadeWait && !fadeBusy) {
     musicFadeWait = 0;
     menuAllowed = savedMenuAllowed;
     CompleteScriptCommand();
   }
+  if (active_ && m_pScreenManager) m_pScreenManager->UpdateMessageWindows();
+}
+
+// After a voice or a waited sound stopped: the click cursor while a message waits for a click.
+void CGameWnd::RefreshWaitCursor() {
+  if (!m_pCursorSet) return;
+  if (m_pScreenManager && m_pScreenManager->IsMessageWaitingForClick())
+    m_pCursorSet->SetOverride(0);
+  else
+    m_pCursorSet->ClearOverride();
 }
 
 void CGameWnd::ClickAdvance() {
@@ -132,11 +148,9 @@ void CGameWnd::StopMediaForDestroy() {}
 
 void CGameWnd::DrawScreenRect(int, int, int, int, int, int) {}
 
-void CGameWnd::SetMessageWindowState(int) {}
-
-int CGameWnd::GetMessageWindowState() const { return 0; }
-
-void CGameWnd::ResetMessageWindowPointers(int) {}
+void CGameWnd::ResetMessageWindowPointers(int x, int y) {
+  if (m_pScreenManager) m_pScreenManager->ResetMessageWindowPointers(ScreenPoint{x, y});
+}
 
 uint32_t CGameWnd::GetSlotAreaOffset(int which) const {
   if (which == 0) return 4;
@@ -144,7 +158,8 @@ uint32_t CGameWnd::GetSlotAreaOffset(int which) const {
 }
 
 uint32_t CGameWnd::GetSlotSize(bool all) const {
-  const uint32_t one = LinkFlagBankBytes(m_pScriptInterpreter) + 4 * LinkVariableCount(m_pScriptInterpreter) + 28488;
+  const uint32_t one =
+      LinkFlagBankBytes(m_pScriptInterpreter) + 4 * LinkVariableCount(m_pScriptInterpreter) + save_layout::kOlderSlotBase;
   return all ? one * 60 : one;
 }
 
@@ -153,11 +168,15 @@ bool CGameWnd::OpenSaveFile() {
   const std::string path = GetSaveDataPath();
   if (path.empty()) {
     // A cut path would open another file and the player's saves would seem lost.
-    std::fprintf(stderr, "quorvane: the save folder %s is too long\n", theApp.SaveDir.c_str());
+    ShowMessageBox(kSaveFolderTooLong + plat::Cp932ToUtf8Lossy(theApp.SaveDir), msgbox::IconStop);
     return false;
   }
   m_pSaveFile = new CSaveFile();
-  if (!m_pSaveFile->Open(path)) std::fprintf(stderr, "quorvane: cannot open the save file %s\n", path.c_str());
+  if (!m_pSaveFile->Open(path)) {
+    // Without its save file the game would run on an all-zero header and fail at the first save.
+    ShowMessageBox("无法打开存档文件 " + plat::Cp932ToUtf8Lossy(path) + "。", msgbox::IconStop);
+    return false;
+  }
   return true;
 }
 
@@ -171,7 +190,7 @@ bool CGameWnd::CreateInterpreter() {
   m_pScriptHost = new CGameScriptHost(*this);
   m_pScriptInterpreter = new CScriptInterpreter(m_pScriptHost, m_pSaveFile);
   if (!m_pScriptInterpreter->IsValid()) {
-    std::fprintf(stderr, "quorvane: the scenario interpreter could not start\n");
+    ShowMessageBox(kNoInterpreter, msgbox::IconStop);
     return false;
   }
   return true;

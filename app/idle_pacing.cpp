@@ -47,3 +47,20 @@ void IdlePacing::Pass(uint32_t now, bool animationRunning, const Hooks& hooks) {
     FrameStepNext = 0;
   }
 }
+
+void IdlePacing::AddIdleDeadlines(IdleDeadline& due, bool animationRunning, bool buttonHeld) const {
+  if (buttonHeld) due.At(LastStepTime + kStepPeriod + 1);
+  if (!animationRunning) return;
+  due.At(LastUpdateTime + kUpdatePeriod + 1);
+  // The frame step runs on every pass that is not too close to the last step or frame.
+  uint32_t until = 0;
+  bool close = false;
+  for (uint32_t last : {LastPacedStep, LastPresentedFrame}) {
+    if (last == 0 || due.GameNow() - last >= kMinSpacing) continue;
+    const uint32_t end = last + kMinSpacing;
+    if (!close || static_cast<int32_t>(end - until) > 0) until = end;
+    close = true;
+  }
+  if (close) due.At(until);
+  else due.Now();
+}

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/idle_deadline.h"
+
 struct IdlePacing {
   static constexpr uint32_t kStepPeriod = 17;
   static constexpr uint32_t kUpdatePeriod = 50;
@@ -25,6 +27,12 @@ struct IdlePacing {
 
   // One pass at game-clock time `now`. `animationRunning`: a frame animation is loaded and playing.
   void Pass(uint32_t now, bool animationRunning, const Hooks& hooks);
+
+  // When the next pass would run one of the steps. The paced step only acts while a mouse
+  // button is held (it releases buttons let go of outside the window), so it wakes the loop only
+  // then; the periodic update's work is its subsystems' deadlines, but its 50 ms grid counts
+  // while an animation plays.
+  void AddIdleDeadlines(IdleDeadline& due, bool animationRunning, bool buttonHeld) const;
 
  private:
   bool StepDue(uint32_t now) const { return now - LastStepTime > kStepPeriod; }

@@ -40,6 +40,8 @@ class ScreenHost {
   virtual uint32_t GameTime() { return 0; }
   // The pointer's position in client coordinates (false, and the point untouched, when unknown).
   virtual bool CursorPosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
+  // A frame of an effect has reached the window (the program takes the captures due by then).
+  virtual void EffectFrameShown() {}
 
   // CScriptInterpreter::SetReady of the current command.
   virtual void SetReady() {}

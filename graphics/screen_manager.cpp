@@ -9,6 +9,7 @@
 
 #include "core/helpers.h"
 #include "core/game_rect.h"
+#include "graphics/message_window_set_base.h"
 
 const GameRect ScreenRect{0, 0, CScreenManager::kScreenWidth, CScreenManager::kScreenHeight};
 
@@ -17,7 +18,7 @@ CScreenManager::CScreenManager(uint8_t mmx) : m_mmx(mmx) {}
 
 CScreenManager::~CScreenManager() = default;
 
-int CScreenManager::CreateSurfaces() {
+int CScreenManager::CreateSurfaces(std::unique_ptr<CMessageWindowSetBase> windowSet) {
   for (int32_t page = 0; page < 2; ++page) {
     auto surface = std::make_unique<CSurface>();
     if (!surface->Create32(kScreenWidth, kScreenHeight)) return 0;
@@ -33,8 +34,8 @@ int CScreenManager::CreateSurfaces() {
     return 0;
   }
   m_work->Fill(0, 0, 0, 0);
-  // The message window set joins here once message windows exist; the screen manager works
-  // without one.
+  m_windowSet.reset();
+  if (windowSet && windowSet->CreateWindows()) m_windowSet = std::move(windowSet);
   return 1;
 }
 
@@ -58,10 +59,7 @@ void CScreenManager::RepaintPage(int32_t page, const GameRect& windowRect) {
 void CScreenManager::RepaintAll() { Env().Repaint(&ScreenRect); }
 
 void CScreenManager::ComposeWindows(CSurface& target, ScreenPoint point, const GameRect& pageRect) {
-  // The message windows are drawn over the picture here once they exist.
-  (void)target;
-  (void)point;
-  (void)pageRect;
+  if (m_windowSet) m_windowSet->Compose(target, point, pageRect);
 }
 
 // ---- Display ------------------------------------------------------------------------------
@@ -203,6 +201,13 @@ void CScreenManager::Tick(uint32_t time) {
     TickShake(time);
   }
   if (m_screenFade) StepScreenFade();
+}
+
+void CScreenManager::AddIdleDeadlines(IdleDeadline& due) const {
+  if (m_screenFade) due.Now();
+  if (m_tickMode == 2) AddScrollViewDeadline(due);
+  // A shake steps at the first tick after its step time.
+  if (m_tickMode == 3 && m_shake.active) due.At(m_shake.nextStep + 1);
 }
 
 // ---- Page operations ----------------------------------------------------------------------

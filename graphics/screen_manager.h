@@ -16,15 +16,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_rect.h"
 #include "graphics/graphics_op_log.h"
+#include "graphics/message_window_set_base.h"
+#include "core/idle_deadline.h"
 #include "graphics/screen_host.h"
 #include "graphics/surface.h"
 
-class CMessageWindowSet;
 class CFrameAnimPlayer;
+class CTransitionEffect;
+struct TransitionParams;
 namespace fade_blend {
 class Picture;
 }
@@ -115,8 +119,10 @@ class CScreenManager {
 
   // ---- Life cycle -------------------------------------------------------------------------
   // Pages 0 and 1 and the work surface (800 x 600, black, fourth byte 0); then the message
-  // window set. 0 when a surface cannot be made.
-  int CreateSurfaces();
+  // window set (made by the caller, since the windows live above graphics) and its eight
+  // windows; when they cannot be made the set is dropped and the manager goes on without it.
+  // 0 when a surface cannot be made.
+  int CreateSurfaces(std::unique_ptr<CMessageWindowSetBase> windowSet = nullptr);
 
   // ---- Display ----------------------------------------------------------------------------
   void ShowPage(int32_t page, int32_t x, int32_t y);
@@ -142,6 +148,10 @@ class CScreenManager {
   // scroll view or shake tick (periodic update).
   bool StepAnimation(uint32_t time);
   void Tick(uint32_t time);
+  // When the step or the tick next has work (see core/idle_deadline.h): the running screen
+  // fade at once, a moving scroll view when it has moved another pixel, a shake at its next
+  // step; the animation adds its own once it exists.
+  void AddIdleDeadlines(IdleDeadline& due) const;
 
   // ---- Page operations --------------------------------------------------------------------
   int CreatePage(int32_t page, int32_t width, int32_t height);
@@ -260,6 +270,20 @@ class CScreenManager {
   void EffectWipeV(plat::Canvas* dc, uint32_t duration, int direction);
   void EffectSweepH(plat::Canvas* dc, uint32_t duration, int direction);
   void EffectSweepV(plat::Canvas* dc, uint32_t duration, int direction);
+  // 9 and 11 (sample 0: the block's index pixel, 1: its centre) and 10 and 12. The vector
+  // twins computed the same pixels, so one routine serves both.
+  void EffectMosaicIn(plat::Canvas* dc, uint32_t duration, int32_t sample);
+  void EffectMosaicOut(plat::Canvas* dc, uint32_t duration, int32_t sample);
+  // 13 and 14 (rows / columns), 15 and 16 (opening from both ends).
+  void EffectBlinds(plat::Canvas* dc, int32_t duration, int32_t period, int32_t step, bool rows);
+  void EffectBlinds2(plat::Canvas* dc, int32_t duration, int32_t period, int32_t step, bool rows);
+  // 22 to 25 (kind = number - 22) and 26, 27: effect objects over the whole display page.
+  void RunSlideEffect(plat::Canvas* dc, uint32_t duration, int32_t kind);
+  void RunWipeEffect(plat::Canvas* dc, uint32_t duration, int32_t p1, int32_t p2, int32_t p3,
+                     int32_t p4, int flag);
+  // Composes a display page rectangle at a window point (when there is a window) and shows it:
+  // one frame of an effect.
+  void PresentFrame(plat::Canvas* dc, const GameRect& pageRect, ScreenPoint point);
 
   // ---- The effect host ------------------------------------------------------------------
   // Every blocking effect reads the clock, polls skip input, presents and repaints through the
@@ -285,7 +309,63 @@ class CScreenManager {
   const TransitionScratch& Scratch() const { return m_scratch; }
   const CSurface* FadeOverlay() const { return m_overlay.get(); }
   const GameRect& FadeOverlayRect() const { return m_overlayRect; }
-  CMessageWindowSet* MessageWindowSet() const { return m_windowSet; }
+  CMessageWindowSetBase* MessageWindowSet() const { return m_windowSet.get(); }
+
+  // ---- Message windows (graphics/screen_manager_windows.cpp) ------------------------------
+  // Each forwards to the window set with the same arguments; without the set it does nothing
+  // and answers false, 0 or null. Window numbers are 0..7.
+  void SlideHideMessageWindow(int32_t window, int32_t hide);
+  void SlideHideAllMessageWindows(int32_t hide);
+  uint8_t GetMessageWindowVisibility(int32_t window);
+  // 1 as soon as a window is visible; else 2 when one is hidden by the player; else 0.
+  uint8_t GetMessageWindowsVisibility();
+  void MessageWindowsMouseDown(uint32_t keyFlags, ScreenPoint point);
+  void MessageWindowsMouseUp(uint32_t keyFlags, ScreenPoint point);
+  void MessageWindowsMouseMove(uint32_t keyFlags, ScreenPoint point);
+  void UpdateMessageWindows();
+  bool IsMessageWaitingForClick();
+  int32_t GetShownTextLength();
+  void SetShownTextLength(int32_t value);
+  void StopMessageWaiting();
+  void MoveMessageWindow(int32_t window, int32_t x, int32_t y);
+  bool LoadMessageWindow(int32_t window, const std::array<std::string, 6>& names);
+  // At most 255 bytes of the text are kept.
+  void SetMessageString(int32_t window, int32_t slot, const uint8_t* bytes, size_t length);
+  void SetMessageTypingDelay(int32_t window, int32_t delay);
+  void SetMessageFontSize(int32_t window, int32_t size);
+  void SetMessageFontStyle(int32_t window, uint8_t bits);
+  void OpenMessageWindow(int32_t window);
+  void OpenChoiceWindow(int32_t window, int32_t count, uint8_t flags);
+  void CloseMessageWindow(int32_t window);
+  void CloseChoiceMode(int32_t window);
+  void CloseAllMessageWindows();
+  void CloseAllChoiceModes();
+  void StartMessageText(int32_t window, const uint8_t* bytes, size_t length);
+  void AddChoice(int32_t window, int32_t index, const std::string& text, int32_t x, int32_t y,
+                 int32_t width, int32_t height);
+  void ClearChoices(int32_t window);
+  void ShuffleChoices(int32_t window);
+  void AddLabelArea(int32_t window, const std::string& text, int32_t x, int32_t y, int32_t width,
+                    int32_t height, uint32_t colourA, uint32_t colourB);
+  void ChoiceControl(int32_t window, int32_t variable, int32_t mode);
+  void SetChoiceColours(int32_t window, const std::array<uint32_t, 6>& colours);
+  void SetMessageColour(int32_t window, int32_t which, uint32_t colour);
+  void SetMessageFontFlag(int32_t window, int32_t which, int32_t value, int32_t recreate);
+  void SetMessageTextRect(int32_t window, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void SetFacePosition(int32_t window, int32_t x, int32_t y);
+  void SetRowProgram(int32_t window, const uint8_t* bytes, size_t length, int32_t row);
+  void StartRows(int32_t window, const uint8_t* bytes, size_t length);
+  void AddVoiceListEntry(int32_t list, const std::string& name);
+  void SetSpeaker(int32_t value);
+  bool IsBacklogAvailable();
+  void ClearBacklog();
+  void ChoiceKeyDown(int32_t vk);
+  void ChoiceKeyUp(int32_t vk);
+  CSurface* GetMessageWindowPicture(int32_t window);
+  void ResetMessageWindowPointers(ScreenPoint point);
+  void SlideMessageWindowIn(int32_t window, int32_t time);
+  void SlideMessageWindowOut(int32_t window, int32_t time);
+  bool IsAnyMessageWindowSliding();
 
   // Effect duration after the effect speed and skipping (0..): what every timed effect uses.
   int32_t ScaleEffectTime(int32_t time);
@@ -307,7 +387,7 @@ class CScreenManager {
   TransitionScratch m_scratch;
   std::array<std::unique_ptr<CSurface>, kPageCount> m_pages;
   std::unique_ptr<CSurface> m_work;
-  CMessageWindowSet* m_windowSet = nullptr;  // none until message windows exist
+  std::unique_ptr<CMessageWindowSetBase> m_windowSet;  // owned; none when it could not be made
   uint8_t m_textColour[3] = {255, 255, 255};  // blue, green, red
   int32_t m_fontHeight = 16;
   int32_t m_bold = 1;
@@ -353,6 +433,20 @@ class CScreenManager {
   void PresentScratchRect(plat::Canvas* dc, int32_t left, int32_t top, int32_t right,
                           int32_t bottom);
   void CopyScratchBlock(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The strips of one frame of the blinds: lines [first, second) of the axis, inside the
+  // rectangle.
+  struct BlindStrips {
+    int32_t length = 0;  // the axis length
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    // Lines [from, from + count), cut to the axis.
+    void Add(int64_t from, int64_t count);
+  };
+  // Copies the strips from the source into the display page and shows them (only them).
+  void ShowStrips(plat::Canvas* dc, const BlindStrips& strips, bool rows);
+  void DrawMosaicLevel(int32_t block, int32_t sample);
+  // Drives an effect object from Init to its last frame, then deletes it.
+  void RunEffectObject(std::unique_ptr<CTransitionEffect> effect, const TransitionParams& params,
+                       plat::Canvas* dc);
   void RepaintScratchRect();
   void FinishScreenFade();
   // One rule transition's frames: the drivers of the three types and their common loop.
@@ -368,6 +462,7 @@ class CScreenManager {
   void RuleEdge(RuleRun& run);
   void RunRuleFrames(RuleRun& run, uint64_t end);
   void FinishScrollView();
+  void AddScrollViewDeadline(IdleDeadline& due) const;
   // Draws the part of a window rectangle that the scroll view covers into `target`, the
   // rectangle's corner at `point`.
   void ComposeScrollView(CSurface& target, const GameRect& windowRect, ScreenPoint point);

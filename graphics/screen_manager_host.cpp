@@ -54,12 +54,16 @@ bool CScreenManager::EffectSkip() { return Host().PollAdvance(); }
 
 void CScreenManager::EffectPresent(const GameRect& windowRect) {
   const GameRect r = rectutil::Intersect(rectutil::Normalized(windowRect), ScreenRect);
-  if (!rectutil::IsEmpty(r)) Host().Present({r.left, r.top, r.right, r.bottom});
+  if (rectutil::IsEmpty(r)) return;
+  Host().Present({r.left, r.top, r.right, r.bottom});
+  Env().EffectFrameShown();
 }
 
 void CScreenManager::EffectRepaint(const GameRect& windowRect) {
   const GameRect r = rectutil::Intersect(rectutil::Normalized(windowRect), ScreenRect);
-  if (!rectutil::IsEmpty(r)) Host().Repaint({r.left, r.top, r.right, r.bottom});
+  if (rectutil::IsEmpty(r)) return;
+  Host().Repaint({r.left, r.top, r.right, r.bottom});
+  Env().EffectFrameShown();
 }
 
 void CScreenManager::WaitUntil(uint32_t deadline) {

@@ -101,6 +101,28 @@ void CScreenManager::TickScrollView(uint32_t time) {
   FinishScrollView();
 }
 
+void CScreenManager::AddScrollViewDeadline(IdleDeadline& due) const {
+  const ScrollViewState& s = m_scroll;
+  if (!m_scrollViewActive) return;
+  if (s.elapsed >= s.duration) {
+    due.Now();
+    return;
+  }
+  // The view moves when it has come a whole pixel further along either side, and arrives at
+  // the end of its time.
+  const uint64_t d = std::max<uint32_t>(s.duration, 1);
+  uint64_t next = d;
+  for (int32_t travel : {s.travel.x, s.travel.y}) {
+    const uint64_t t = static_cast<uint64_t>(std::llabs(int64_t{travel}));
+    if (t == 0) continue;
+    const uint64_t at = uint64_t{s.elapsed} * t / d + 1;  // the next whole pixel
+    next = std::min(next, (at * d + t - 1) / t);
+  }
+  // A tick moves the view on by 200 ms at most.
+  const uint64_t wait = std::clamp<uint64_t>(next - s.elapsed, 1, 200);
+  due.At(s.lastTime + static_cast<uint32_t>(wait));
+}
+
 void CScreenManager::FinishScrollView() {
   MoveScrollView(0, 0, true);
   m_scrollViewActive = 0;

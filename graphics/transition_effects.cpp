@@ -6,37 +6,12 @@
 #include <cstring>
 
 #include "graphics/screen_manager.h"
+#include "graphics/transition_pixels.h"
 #include "core/game_rect.h"
 
 namespace {
 
-// One pixel of the scratch rectangle from the source page to the display page: 32-bit sources
-// copy all four bytes, 8-bit ones their palette entry.
-struct PixelCopier {
-  const TransitionScratch& s;
-  const plat::PaletteEntry* palette;
-
-  void Copy(int32_t col, int32_t row) const {
-    uint8_t* d = s.dstPixels + static_cast<ptrdiff_t>(row) * s.dstStride + col * 4;
-    if (s.srcBytesPerPixel == 1) {
-      const uint8_t index = s.srcPixels[static_cast<ptrdiff_t>(row) * s.srcStride + col];
-      const plat::PaletteEntry& e = palette[index];
-      d[0] = e.blue;
-      d[1] = e.green;
-      d[2] = e.red;
-      d[3] = e.reserved;
-    } else {
-      std::memcpy(d, s.srcPixels + static_cast<ptrdiff_t>(row) * s.srcStride + col * 4, 4);
-    }
-  }
-};
-
-const plat::PaletteEntry* SourcePalette(const CScreenManager& sm) {
-  static const plat::PaletteEntry kBlack[256] = {};
-  const CSurface* src = sm.GetPage(sm.Scratch().srcPage);
-  const plat::PaletteEntry* p = src ? src->Palette() : nullptr;
-  return p ? p : kBlack;
-}
+using transition_pixels::ScratchPixels;
 
 // The k-th (from 1) entry of `used` that is not set, counting in ascending order.
 int PickUnused(const bool* used, int size, int k) {
@@ -52,15 +27,19 @@ uint32_t Deadline(uint32_t start, int64_t numerator, int64_t denominator) {
 
 }  // namespace
 
+void CScreenManager::PresentFrame(plat::Canvas* dc, const GameRect& pageRect, ScreenPoint point) {
+  if (rectutil::IsEmpty(pageRect)) return;
+  if (dc) Present(*dc, pageRect, point);
+  EffectPresent({point.x, point.y, point.x + (pageRect.right - pageRect.left),
+                 point.y + (pageRect.bottom - pageRect.top)});
+}
+
 void CScreenManager::PresentScratchRect(plat::Canvas* dc, int32_t left, int32_t top,
                                         int32_t right, int32_t bottom) {
   if (right <= left || bottom <= top) return;
   const GameRect pageRect{m_scratch.dstX + left, m_scratch.dstY + top, m_scratch.dstX + right,
                           m_scratch.dstY + bottom};
-  const ScreenPoint point{pageRect.left - m_scrollX, pageRect.top - m_scrollY};
-  if (dc) Present(*dc, pageRect, point);
-  EffectPresent(rectutil::Intersect(
-      {point.x, point.y, point.x + (right - left), point.y + (bottom - top)}, ScreenRect));
+  PresentFrame(dc, pageRect, {pageRect.left - m_scrollX, pageRect.top - m_scrollY});
 }
 
 void CScreenManager::CopyScratchBlock(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -82,7 +61,7 @@ void CScreenManager::RepaintScratchRect() {
 void CScreenManager::EffectDither(plat::Canvas* dc, uint32_t duration) {
   const int32_t w = m_scratch.width;
   const int32_t h = m_scratch.height;
-  const PixelCopier px{m_scratch, SourcePalette(*this)};
+  const ScratchPixels px(*this);
   const int64_t d = duration;
   const uint32_t start = EffectNow();
   int draws[64];
@@ -215,7 +194,7 @@ void SweepBand(int32_t c, int32_t size, int direction, int32_t& lo, int32_t& hi)
 void CScreenManager::EffectSweepH(plat::Canvas* dc, uint32_t duration, int direction) {
   const int32_t w = m_scratch.width;  // lines are columns
   const int32_t h = m_scratch.height;
-  const PixelCopier px{m_scratch, SourcePalette(*this)};
+  const ScratchPixels px(*this);
   SweepPhases phases(Env());
   const uint32_t start = EffectNow();
   for (int32_t c = -16; c < w; ++c) {
@@ -234,7 +213,7 @@ void CScreenManager::EffectSweepH(plat::Canvas* dc, uint32_t duration, int direc
 void CScreenManager::EffectSweepV(plat::Canvas* dc, uint32_t duration, int direction) {
   const int32_t w = m_scratch.width;
   const int32_t h = m_scratch.height;  // lines are rows
-  const PixelCopier px{m_scratch, SourcePalette(*this)};
+  const ScratchPixels px(*this);
   SweepPhases phases(Env());
   const uint32_t start = EffectNow();
   for (int32_t c = -16; c < h; ++c) {

@@ -1,5 +1,8 @@
 #include "platform/application.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "platform/backend_impl.h"
 #include "platform/headless_backend.h"
 #include "platform/input.h"
@@ -76,6 +79,7 @@ void Dispatch(const detail::PlatEvent& e) {
     case T::ButtonUp:
       if (e.button == 0) w->OnLButtonUp(flags, e.x, e.y);
       else if (e.button == 1) w->OnRButtonUp(flags, e.x, e.y);
+      else w->OnMButtonUp(flags, e.x, e.y);
       break;
     case T::Wheel:
       w->OnMouseWheel(flags, e.delta, e.x, e.y);
@@ -91,17 +95,18 @@ void Dispatch(const detail::PlatEvent& e) {
     case T::Char:
       w->OnChar(e.codepoint);
       break;
-    case T::Activate:
-      if (w->IsActive() == e.active) break;  // only changes are reported
+    case T::Activate: {
+      using F = detail::PlatEvent::Focus;
+      // Only changes are reported.
+      const bool programChange = w->IsActive() != e.active;
+      const bool windowChange = e.windowFocus == F::WithProgram ? programChange : e.windowFocus != F::Unchanged;
+      const bool windowActive = e.windowFocus == F::WithProgram ? e.active : e.windowFocus == F::Gained;
       w->SetActiveState(e.active);
-      if (e.active) {
-        w->OnActivateApp(true);
-        w->OnActivate(WA_ACTIVE, w->IsMinimized());
-      } else {
-        w->OnActivate(WA_INACTIVE, w->IsMinimized());
-        w->OnActivateApp(false);
-      }
+      if (e.active && programChange) w->OnActivateApp(true);
+      if (windowChange) w->OnActivate(windowActive ? WA_ACTIVE : WA_INACTIVE, w->IsMinimized());
+      if (!e.active && programChange) w->OnActivateApp(false);
       break;
+    }
     case T::Minimize:
       w->SetMinimizedState(true);
       w->OnSize(SIZE_MINIMIZED, 0, 0);
@@ -131,6 +136,21 @@ void Dispatch(const detail::PlatEvent& e) {
 
 }  // namespace
 
+namespace detail {
+
+void DispatchWhileModal() {
+  auto& b = Backend();
+  std::deque<PlatEvent> later;
+  PlatEvent e;
+  while (b.Pop(e)) {
+    if (e.type == PlatEvent::Type::Activate || e.type == PlatEvent::Type::Close) Dispatch(e);
+    else later.push_back(e);
+  }
+  b.PushFront(later);
+}
+
+}  // namespace detail
+
 Application::Application() { g_current = this; }
 
 Application::~Application() {
@@ -141,6 +161,13 @@ Application::~Application() {
 
 Application* Application::Current() { return g_current; }
 
+void Application::SleepUntil(uint32_t timeMs) {
+  sleep_ = Sleep::Until;
+  sleepUntil_ = timeMs;
+}
+
+void Application::SleepUntilEvent() { sleep_ = Sleep::Event; }
+
 void Application::Quit(int exitCode) {
   quit_ = true;
   exitCode_ = exitCode;
@@ -149,6 +176,7 @@ void Application::Quit(int exitCode) {
 
 bool Application::Start() {
   quit_ = false;
+  sleep_ = Sleep::None;
   idle_ = true;
   idleCount_ = 0;
   return InitInstance();
@@ -171,6 +199,7 @@ bool Application::Step() {
   detail::TickCursorAnimation();
   const uint32_t toNextTimer = detail::QueueDueTimers();
   if (b.HasQueued()) {
+    sleep_ = Sleep::None;
     // Every waiting event, and those their handlers post, before the next idle pass; bounded so
     // a handler that keeps posting cannot starve the loop.
     detail::PlatEvent e;
@@ -188,6 +217,19 @@ bool Application::Step() {
     return !quit_;
   }
   if (!WouldBlock()) {
+    if (sleep_ != Sleep::None) {
+      uint32_t timeout = std::min(toNextTimer, detail::NextCursorFrameIn());
+      if (sleep_ == Sleep::Until) {
+        const int32_t left = static_cast<int32_t>(sleepUntil_ - b.TimeMs());
+        timeout = std::min(timeout, left > 0 ? static_cast<uint32_t>(left) : 0u);
+      }
+      sleep_ = Sleep::None;
+      if (timeout > 0) {
+        b.EndPass();
+        if (!b.Wait(timeout)) stalled_ = true;
+        return !quit_;
+      }
+    }
     ++idlePasses_;
     if (!OnIdle(idleCount_++)) {
       idle_ = false;

@@ -4,8 +4,8 @@
 // Run() starts the application (InitInstance), then loops: every waiting event is dispatched;
 // when none waits an idle pass runs (OnIdle's count goes up while it answers true and starts again
 // at 0 after a message); the loop blocks waiting for events while the main window is inactive or
-// OnIdle answered false. ExitInstance ends it, also when InitInstance failed. Its result is the
-// program's exit code.
+// OnIdle answered false, and sleeps between passes as long as OnIdle asked (SleepUntil).
+// ExitInstance ends it, also when InitInstance failed. Its result is the program's exit code.
 //
 // Tests drive the loop a pass at a time with Start / Step / Finish on the headless backend.
 
@@ -32,6 +32,13 @@ class Application {
   // The window whose activation gates idle passes and which gets the input.
   void SetMainWindow(Window* window) { mainWindow_ = window; }
   Window* MainWindow() const { return mainWindow_; }
+
+  // Called from OnIdle after a pass that had nothing to do: instead of running the next pass at
+  // once, the loop waits for an event or until the platform clock reads `timeMs`, whichever
+  // comes first (timers and the cursor's animation still wake it). SleepUntilEvent waits for an
+  // event alone. Any event drops the request. The headless backend moves its clock instead.
+  void SleepUntil(uint32_t timeMs);
+  void SleepUntilEvent();
 
   // Ends the loop after the current message (PostQuitMessage).
   void Quit(int exitCode = 0);
@@ -65,6 +72,9 @@ class Application {
   bool quit_ = false;
   bool idle_ = true;
   bool stalled_ = false;
+  enum class Sleep { None, Until, Event };
+  Sleep sleep_ = Sleep::None;
+  uint32_t sleepUntil_ = 0;
   long idleCount_ = 0;
   int exitCode_ = 0;
   uint64_t idlePasses_ = 0;

@@ -30,6 +30,7 @@ struct PlatformState {
     uint32_t due;
   };
   std::vector<Timer> timers;
+  int modalDepth = 0;
 };
 
 // Never destroyed: objects released during exit still find it.
@@ -107,6 +108,12 @@ void RemoveTimers(Window* w) {
   auto& t = State().timers;
   t.erase(std::remove_if(t.begin(), t.end(), [&](const auto& x) { return x.window == w; }), t.end());
 }
+
+void BeginModal() { ++State().modalDepth; }
+void EndModal() {
+  if (State().modalDepth > 0) --State().modalDepth;
+}
+int ModalDepth() { return State().modalDepth; }
 
 uint32_t QueueDueTimers() {
   auto& s = State();

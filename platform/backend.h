@@ -8,6 +8,7 @@
 // from a setting while recording them.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct HeadlessOptions {
   bool messageBoxesToStderr = true;
   // The window starts active (as a freshly shown window is).
   bool startActive = true;
+  // Called while a message box is up, before it is answered, with its text: a test injects
+  // here what arrives while the player reads it (a close request, a deactivation).
+  std::function<void(const std::string& text)> whileMessageBoxUp;
 };
 
 // Chooses the backend. Returns false when it cannot start (the SDL backend without SDL video

@@ -48,7 +48,12 @@ struct PlatEvent {
   int vk = 0;
   bool repeat = false;
   bool alt = false;
+  // Activate: whether the program is active after the event, and what happened to the focus of
+  // the window itself. The focus moving between the program's own windows (the main window and a
+  // message box) changes the window's activation only: it is no deactivation of the program.
   bool active = false;
+  enum class Focus { WithProgram, Gained, Lost, Unchanged };
+  Focus windowFocus = Focus::WithProgram;
   int delta = 0;
   uint32_t codepoint = 0;
   uint32_t msg = 0;
@@ -128,6 +133,11 @@ class BackendImpl {
     queue_.pop_front();
     return true;
   }
+  // Puts events back at the head of the queue, in their order.
+  void PushFront(const std::deque<PlatEvent>& events) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.insert(queue_.begin(), events.begin(), events.end());
+  }
   bool HasQueued() {
     std::lock_guard<std::mutex> lock(queueMutex_);
     return !queue_.empty();
@@ -173,7 +183,19 @@ void RemoveTimers(Window* w);
 // Queues the timers that are due; returns ms to the next pending timer (kNoTimeout when none).
 uint32_t QueueDueTimers();
 
+// Message boxes are modal: while one is up, the events that the window manager sends to its
+// owner (activation and the close request) are handled at once, as the platform's own modal loop
+// did, so the owner sees them with its box still up; input to the owner is dropped by the
+// backend, and the rest waits for the loop. The backend calls DispatchWhileModal whenever it has
+// moved events into the queue while a box is up.
+void BeginModal();
+void EndModal();
+int ModalDepth();
+void DispatchWhileModal();
+
 // Steps an animated cursor's frames (called once per loop pass).
 void TickCursorAnimation();
+// Milliseconds until the shown cursor's next frame is due (kNoTimeout when it has none).
+uint32_t NextCursorFrameIn();
 
 }  // namespace plat::detail

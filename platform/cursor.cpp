@@ -21,6 +21,32 @@ CursorState& State() {
   return *s;
 }
 
+// The up arrow the platform had among its system cursors and SDL has not: a white arrow with a
+// black outline pointing up, its hotspot at the tip.
+CursorImage DrawnUpArrow() {
+  constexpr int kSize = 32, kTipX = 15, kHeadRows = 11, kShaftHalf = 2, kBottom = 26;
+  auto inside = [&](int x, int y) {
+    if (y < 0 || y >= kBottom || x < 0 || x >= kSize) return false;
+    const int half = y < kHeadRows ? y : kShaftHalf;
+    return x >= kTipX - half && x <= kTipX + half;
+  };
+  CursorImage image;
+  image.width = image.height = kSize;
+  image.hotX = kTipX;
+  image.hotY = 0;
+  image.pixels.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      if (!inside(x, y)) continue;
+      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      uint8_t* p = &image.pixels[(static_cast<size_t>(y) * kSize + x) * 4];
+      p[0] = p[1] = p[2] = edge ? 0 : 255;
+      p[3] = 255;
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 Cursor::~Cursor() {
@@ -39,7 +65,7 @@ void* Cursor::BackendHandle(size_t frame) const {
     handles_.clear();
     owner_ = &b;
   }
-  if (system_) {
+  if (system_ && frames_.empty()) {
     return b.SystemCursorHandle(kind_);
   }
   if (frame >= frames_.size()) return nullptr;
@@ -52,6 +78,10 @@ std::shared_ptr<Cursor> Cursor::MakeSystem(SystemCursorKind kind) {
   std::shared_ptr<Cursor> c(new Cursor());
   c->system_ = true;
   c->kind_ = kind;
+  if (kind == SystemCursorKind::UpArrow) {
+    c->frames_.push_back(DrawnUpArrow());
+    c->frameTimes_.push_back(0);
+  }
   return c;
 }
 
@@ -116,6 +146,14 @@ void TickCursorAnimation() {
   if (changed) {
     if (void* h = s.current->BackendHandle(s.frame)) Backend().ShowCursorHandle(h);
   }
+}
+
+uint32_t NextCursorFrameIn() {
+  auto& s = State();
+  if (!s.current || s.current->Frames().size() < 2) return BackendImpl::kNoTimeout;
+  const uint32_t elapsed = TimeMs() - s.frameStart;
+  const uint32_t frame = s.current->FrameTimes()[s.frame];
+  return elapsed >= frame ? 0 : frame - elapsed;
 }
 
 }  // namespace detail

@@ -47,7 +47,8 @@ class Cursor {
 
   bool IsSystem() const { return system_; }
   SystemCursorKind SystemKind() const { return kind_; }
-  // Frames of a parsed cursor (one for .cur, the sequence for .ani); empty for system cursors.
+  // Frames of a parsed cursor (one for .cur, the sequence for .ani); empty for system cursors,
+  // except those the platform draws itself (the up arrow, which SDL lacks).
   const std::vector<CursorImage>& Frames() const { return frames_; }
   // Display time of each frame in milliseconds (one entry per frame; .cur: 0).
   const std::vector<uint32_t>& FrameTimes() const { return frameTimes_; }

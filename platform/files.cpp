@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -403,6 +404,27 @@ FileHandle FileHandle::OpenForUpdate(std::string_view path, bool create) {
   return FileHandle(fd);
 }
 
+FileHandle FileHandle::CreateNew(std::string_view path) {
+  std::optional<std::string> r = ResolvePathForCreate(path);
+  if (!r) return Failed(ENOENT);
+  int fd = ::open(r->c_str(), O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return Failed(errno);
+  return FileHandle(fd);
+}
+
+FileHandle::LockResult FileHandle::TryLockExclusive() {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return LockResult::Unsupported;
+  }
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    error_ = errno;
+    return errno == EWOULDBLOCK ? LockResult::HeldElsewhere : LockResult::Unsupported;
+  }
+  return LockResult::Locked;
+}
+
 int64_t FileHandle::ReadAt(uint64_t offset, void* buffer, size_t n) const {
   if (fd_ < 0) {
     error_ = EBADF;
@@ -515,6 +537,21 @@ bool FileHandle::Close() {
     return false;
   }
   return true;
+}
+
+bool SyncFolderOfNative(const std::string& posixPath) {
+  const size_t slash = posixPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : posixPath.substr(0, slash));
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  const bool ok = ::fsync(dfd) == 0;
+  ::close(dfd);
+  return ok;
+}
+
+bool SyncFolderOf(std::string_view path) {
+  std::optional<std::string> r = ResolvePath(path);
+  return r && SyncFolderOfNative(*r);
 }
 
 }  // namespace plat

@@ -114,6 +114,9 @@ class FileHandle {
   static FileHandle OpenForUpdate(std::string_view path, bool create);
   // The same with a POSIX path taken as it stands (no case resolution).
   static FileHandle OpenReadNative(const std::string& posixPath, AccessHint hint = AccessHint::Normal);
+  // Creates a new regular file for reading and writing (the folder must exist); fails with
+  // EEXIST when the name is taken, so nothing that exists is ever replaced.
+  static FileHandle CreateNew(std::string_view path);
 
   bool IsOpen() const { return fd_ >= 0; }
   explicit operator bool() const { return IsOpen(); }
@@ -143,6 +146,12 @@ class FileHandle {
   // The file's current length, or -1 on an error.
   int64_t Size() const;
 
+  // An exclusive advisory lock on the whole file, held until the handle is closed. Any other
+  // handle on the file, in this program or another, is refused it (HeldElsewhere). Unsupported:
+  // the file system keeps no locks.
+  enum class LockResult { Locked, HeldElsewhere, Unsupported };
+  LockResult TryLockExclusive();
+
   // Closes the descriptor; false when the close reported an error (for a written file, data may
   // be lost). Closing a closed handle is a no-op that succeeds.
   bool Close();
@@ -155,5 +164,10 @@ class FileHandle {
   uint64_t pos_ = 0;
   mutable int error_ = 0;
 };
+
+// Makes the entries of the folder that holds a file durable, so that a file just created or
+// renamed there survives a crash: for a POSIX path taken as it stands, and for an engine path.
+bool SyncFolderOfNative(const std::string& posixPath);
+bool SyncFolderOf(std::string_view path);
 
 }  // namespace plat

@@ -73,6 +73,10 @@ void HeadlessBackend::ClipCursor(const Rect* rect) {
 
 MessageBoxResult HeadlessBackend::MessageBox(Window*, const std::string& text, const std::string& title,
                                              MessageBoxButtons buttons, MessageBoxIcon icon) {
+  if (options_.whileMessageBoxUp) {
+    options_.whileMessageBoxUp(text);
+    DispatchWhileModal();
+  }
   MessageBoxResult answer = MessageBoxResult::Ok;
   if (buttons == MessageBoxButtons::YesNo) {
     answer = options_.messageBoxAnswer == MessageBoxResult::No ? MessageBoxResult::No : MessageBoxResult::Yes;

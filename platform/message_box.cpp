@@ -6,7 +6,12 @@ namespace plat {
 
 MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& title,
                                 MessageBoxButtons buttons, MessageBoxIcon icon) {
-  return detail::Backend().MessageBox(owner, text, title, buttons, icon);
+  detail::BeginModal();
+  // Events already waiting reach the owner as its box comes up, as the modal loop took them.
+  detail::DispatchWhileModal();
+  const MessageBoxResult answer = detail::Backend().MessageBox(owner, text, title, buttons, icon);
+  detail::EndModal();
+  return answer;
 }
 
 }  // namespace plat

@@ -268,13 +268,7 @@ bool Save(const std::string& path, const Store& store) {
     unlink(tmp.c_str());
     return false;
   }
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  SyncFolderOfNative(path);
   return true;
 }
 

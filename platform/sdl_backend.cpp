@@ -316,7 +316,8 @@ class SdlBackend : public BackendImpl {
       if (auto* n = Find(*owner)) parent = n->window;
     }
     // Events of other windows that arrive while the box is up: input is dropped (the owner gets
-    // none while a box is up), the rest is kept for the loop.
+    // none while a box is up); activation and close requests reach the owner at once, the rest
+    // is kept for the loop.
     auto forward = [this](const SDL_Event& ev) {
       switch (ev.type) {
         case SDL_KEYDOWN:
@@ -329,9 +330,25 @@ class SdlBackend : public BackendImpl {
           return;
         default:
           Translate(ev);
+          DispatchWhileModal();
       }
     };
-    const MessageBoxResult answer = ShowSdlMessageBox(parent, text, title, buttons, icon, forward);
+    // The box taking the focus from its owner keeps the program active; the box losing it to
+    // another program is the program's deactivation, and coming back its activation.
+    Window* front = owner ? owner : InputWindow();
+    auto boxFocus = [this, front](bool focused) {
+      if (!front) return;
+      PlatEvent e;
+      e.type = PlatEvent::Type::Activate;
+      e.window = front;
+      e.active = focused;
+      e.windowFocus = PlatEvent::Focus::Unchanged;
+      BackendImpl::Push(e);
+      DispatchWhileModal();
+    };
+    const MessageBoxResult answer = ShowSdlMessageBox(parent, text, title, buttons, icon, forward, boxFocus);
+    // The focus goes back to the owner, as it does when a modal box closes.
+    if (parent) SDL_RaiseWindow(parent);
     // Releases that went to the box (or were dropped) must still end the owner's key states, or
     // the key that answered it, or one that opened it, would read as held from then on.
     for (int vk = 1; vk < 256; ++vk) {
@@ -499,8 +516,18 @@ class SdlBackend : public BackendImpl {
         if (!w) return;
         e.window = w;
         switch (ev.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = T::Activate; e.active = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: e.type = T::Activate; e.active = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            e.type = T::Activate;
+            e.active = true;
+            e.windowFocus = PlatEvent::Focus::Gained;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // While a box of the program is up, the focus has gone to it: the program stays
+            // active until the box itself loses the focus.
+            e.type = T::Activate;
+            e.active = ModalDepth() > 0;
+            e.windowFocus = PlatEvent::Focus::Lost;
+            break;
           case SDL_WINDOWEVENT_MINIMIZED: e.type = T::Minimize; break;
           case SDL_WINDOWEVENT_RESTORED: e.type = T::Restore; break;
           case SDL_WINDOWEVENT_EXPOSED:

@@ -249,7 +249,8 @@ std::string MessageBoxFontFile(int* faceIndex) {
 
 MessageBoxResult ShowSdlMessageBox(SDL_Window* parent, const std::string& text, const std::string& title,
                                    MessageBoxButtons buttons, MessageBoxIcon icon,
-                                   const std::function<void(const SDL_Event&)>& forward) {
+                                   const std::function<void(const SDL_Event&)>& forward,
+                                   const std::function<void(bool focused)>& boxFocus) {
   const MessageBoxResult fallback = buttons == MessageBoxButtons::YesNo ? MessageBoxResult::Yes : MessageBoxResult::Ok;
   // The dummy and offscreen drivers show nothing and deliver no input: a box there would wait
   // for an answer nobody can give (the text is already on standard error).
@@ -394,6 +395,8 @@ MessageBoxResult ShowSdlMessageBox(SDL_Window* parent, const std::string& text, 
         done = true;
       } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
         draw();
+      } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (boxFocus) boxFocus(ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
       }
     } else if (ev.type == SDL_KEYDOWN) {
       const SDL_Keycode k = ev.key.keysym.sym;

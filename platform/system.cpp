@@ -235,7 +235,7 @@ bool Spawn(const std::string& program, const std::vector<std::string>& args) {
 bool StartProgram(const std::string& program, const std::vector<std::string>& args) { return Spawn(program, args); }
 
 bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
-                       const std::function<void()>& whileWaiting, uint32_t& exitCode) {
+                       const std::function<bool()>& whileWaiting, uint32_t& exitCode) {
   pid_t pid = 0;
   if (!SpawnChild(program, args, pid)) return false;
   int status = 0;
@@ -246,7 +246,10 @@ bool RunProgramAndWait(const std::string& program, const std::vector<std::string
       exitCode = 0;
       return true;
     }
-    if (whileWaiting) whileWaiting();
+    if (whileWaiting && !whileWaiting()) {
+      exitCode = 0;
+      return true;
+    }
     struct timespec ts{0, 30 * 1000 * 1000};
     nanosleep(&ts, nullptr);
   }

@@ -109,10 +109,12 @@ class Event {
 // exist here).
 bool StartProgram(const std::string& program, const std::vector<std::string>& args);
 // Runs a program with argv (never a shell) and waits for it to end, calling whileWaiting about
-// every 30 ms meanwhile (the caller keeps its window alive there). False when it cannot start;
-// otherwise exitCode is its exit status (128 + the signal number when a signal ended it).
+// every 30 ms meanwhile (the caller keeps its window alive there); whileWaiting answering false
+// ends the wait at once and leaves the program running on its own (exitCode 0). False when it
+// cannot start; otherwise exitCode is its exit status (128 + the signal number when a signal
+// ended it).
 bool RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
-                       const std::function<void()>& whileWaiting, uint32_t& exitCode);
+                       const std::function<bool()>& whileWaiting, uint32_t& exitCode);
 // Opens a document with the desktop's viewer (xdg-open, the document as its one argument).
 bool OpenDocument(const std::string& path);
 

@@ -129,6 +129,7 @@ class Window {
   virtual void OnRButtonDown(uint32_t /*flags*/, int /*x*/, int /*y*/) {}
   virtual void OnRButtonUp(uint32_t /*flags*/, int /*x*/, int /*y*/) {}
   virtual void OnMButtonDown(uint32_t /*flags*/, int /*x*/, int /*y*/) {}
+  virtual void OnMButtonUp(uint32_t /*flags*/, int /*x*/, int /*y*/) {}
   virtual void OnMouseMove(uint32_t /*flags*/, int /*x*/, int /*y*/) {}
   // delta: 120 per notch, positive away from the player; x, y in client coordinates.
   virtual void OnMouseWheel(uint32_t /*flags*/, int /*delta*/, int /*x*/, int /*y*/) {}

@@ -1,6 +1,7 @@
 // Commands on the script's own data: flags, variables and arithmetic, the persistent blocks of
 // the save file, engine values, the read-message bookkeeping and the save-data command.
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -23,12 +24,7 @@ int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint
 int32_t Div(int32_t a, int32_t b) { return (a == INT32_MIN && b == -1) ? INT32_MIN : a / b; }
 int32_t Rem(int32_t a, int32_t b) { return (b == -1) ? 0 : a % b; }
 
-bool ReadBlock(CSaveFile* file, int entry, std::vector<uint8_t>& out) {
-  if (!file || !file->EntryUsable(entry)) return false;
-  const SaveDirectoryEntry e = file->Entry(entry);
-  out.assign(e.size, 0);
-  return file->ReadAt(e.offset, out.data(), out.size());
-}
+bool ReadBlock(CSaveFile* file, int entry, std::vector<uint8_t>& out) { return file && file->ReadBlock(entry, out); }
 
 }  // namespace
 
@@ -109,13 +105,19 @@ int CScriptInterpreter::CmdSaveFlagsPersistent() {
   if (!saveFile_ || operandOverrun_) return 1;
   ByteWriter out;
   flags_->WriteRange(out, from, to);
-  const SaveDirectoryEntry e = saveFile_->Entry(save_layout::kEntryPersistentFlags);
-  if (e.offset != 0 && !saveFile_->EntryUsable(save_layout::kEntryPersistentFlags)) {
+  if (saveFile_->EntryLost(save_layout::kEntryPersistentFlags)) {
     host_->ShowMessageBox("标志保存失败。", 0);
     return 1;
   }
-  // A new block goes to the end of the file, never over the slots that may already lie there.
-  if (!saveFile_->WriteBlock(save_layout::kEntryPersistentFlags, e.offset ? e.tag : 0, out.bytes()))
+  // The count and bits go over the start of the block; whatever it held beyond them stays. A new
+  // block goes into free space, never over the slots that may already lie where older versions
+  // put it.
+  const SaveDirectoryEntry e = saveFile_->Entry(save_layout::kEntryPersistentFlags);
+  std::vector<uint8_t> block;
+  ReadBlock(saveFile_, save_layout::kEntryPersistentFlags, block);
+  if (block.size() < out.size()) block.resize(out.size());
+  std::copy(out.bytes().begin(), out.bytes().end(), block.begin());
+  if (!saveFile_->WriteBlock(save_layout::kEntryPersistentFlags, e.offset ? e.tag : 0, block))
     host_->ShowMessageBox("标志保存失败。", 0);
   return 1;
 }
@@ -311,7 +313,7 @@ void CScriptInterpreter::ReadPersistentCount() {
   if (!saveFile_) return;
   uint8_t b[4];
   for (int entry : {save_layout::kEntryPersistentFlags, save_layout::kEntryPersistentVariables}) {
-    if (!saveFile_->EntryUsable(entry) || saveFile_->Entry(entry).size < 4) continue;
+    if (!saveFile_->EntryUsable(entry) || saveFile_->BlockSize(entry) < 4) continue;
     if (!saveFile_->ReadAt(saveFile_->Entry(entry).offset, b, 4)) continue;
     const uint32_t n = static_cast<uint32_t>(b[0] | (b[1] << 8));
     (entry == save_layout::kEntryPersistentFlags ? persistentFlagCount_ : persistentVariableCount_) = n;
@@ -325,9 +327,9 @@ int CScriptInterpreter::CmdAllocPersistent() {
   if (persistentFlagCount_ > 0 || persistentVariableCount_ > 0 || !saveFile_ || operandOverrun_) return 1;
   const bool flagsThere = saveFile_->EntryUsable(save_layout::kEntryPersistentFlags);
   const bool varsThere = saveFile_->EntryUsable(save_layout::kEntryPersistentVariables);
-  const SaveDirectoryEntry e60 = saveFile_->Entry(save_layout::kEntryPersistentFlags);
-  const SaveDirectoryEntry e61 = saveFile_->Entry(save_layout::kEntryPersistentVariables);
-  if (e60.offset == 0 || e61.offset == 0) {
+  // An entry that pointed outside the file is not free: it counts as a block outside the file.
+  auto isFree = [this](int entry) { return saveFile_->Entry(entry).offset == 0 && !saveFile_->EntryLost(entry); };
+  if (isFree(save_layout::kEntryPersistentFlags) || isFree(save_layout::kEntryPersistentVariables)) {
     const uint32_t b = (uint32_t{nf} + 7) / 8;
     ByteWriter flagsBlock;
     flagsBlock.u32(nf);
@@ -370,8 +372,7 @@ bool CScriptInterpreter::StorePersistentRange(int32_t k, int32_t s, int32_t c, i
   const int to = static_cast<int>(int64_t{s} + m - 1);
   const bool changed = kind == 0 ? flags_->WriteRangeAt(block, s, to, k) : variables_->WriteRangeAt(block, s, to, k);
   if (!changed) return true;
-  const SaveDirectoryEntry e = saveFile_->Entry(entry);
-  return saveFile_->WriteAt(e.offset, block.data(), block.size());
+  return saveFile_->WriteBlock(entry, saveFile_->Entry(entry).tag, block);
 }
 
 int CScriptInterpreter::CmdSavePersistentRange() {

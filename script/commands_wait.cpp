@@ -245,3 +245,46 @@ int CScriptInterpreter::SetWaitCursors() {
   SetReady();
   return 1;
 }
+
+// Mirrors TickWait and the polls above: what their next call would do with the input as it is.
+// A click, a key, a completion or a closed screen comes as an event and needs no deadline.
+void CScriptInterpreter::AddIdleDeadlines(IdleDeadline& due) const {
+  if (stopFlag_ || host_->AnyScreenOpen()) return;
+  switch (state_) {
+    case InitialLoad:
+      due.Now();
+      return;
+    case Ready:
+      if (runningFlag_) due.Now();
+      return;
+    case TimedWait:
+      due.At(waitEnd_);
+      return;
+    case ClickWait:
+      if (host_->GetMessageWindowState() == kMessageWindowHidden) return;
+      // Skip ends the wait, and automatic advance turns it into a timed one, on the next poll.
+      if (IsSkipActive() || autoFlag_) due.Now();
+      return;
+    case AutoWait:
+    case AutoWaitWithVoice:
+      if (host_->GetMessageWindowState() == kMessageWindowHidden) return;
+      if (!autoFlag_ && !(host_->Settings().VoiceOn == 1 && host_->Settings().TextWithVoice == 0)) {
+        due.Now();
+      } else if (IsSkipActive()) {
+        due.Now();
+      } else if (buttonGuard_) {
+        // The release of the button that started the wait moves the deadline: it must be seen
+        // on the pass it happens, not later.
+        if (!host_->IsKeyDown(kLeftButton)) due.Now();
+      } else if (!voiceStarted_ || !host_->HasSoundManager() ||
+                 static_cast<int32_t>(autoDeadline_ - due.GameNow()) > 0) {
+        due.At(autoDeadline_);
+      }
+      // Past the deadline the wait lasts as long as the voice plays; when that may end is the
+      // sound manager's deadline.
+      return;
+    default:
+      // A click wait without automatic advance, or a command that another part completes.
+      return;
+  }
+}

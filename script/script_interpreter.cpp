@@ -241,9 +241,9 @@ CScriptInterpreter::CScriptInterpreter(ScriptHost* host, CSaveFile* saveFile) : 
   host_ = host;
   code_.assign(kInitialBufferSize, 0);
   gosubStack_.assign(kGosubDepth, 0);
-  // A damaged save file was kept as it is; the player hears of it once, before the game starts.
-  if (saveFile_ && !saveFile_->DamageMessage().empty())
-    host_->ShowMessageBox(saveFile_->DamageMessage(), msgbox::IconWarning);
+  // What was found in the save file (damage, a copy set aside, another program holding it): the
+  // player hears of it once, before the game starts.
+  if (saveFile_ && !saveFile_->Notice().empty()) host_->ShowMessageBox(saveFile_->Notice(), msgbox::IconWarning);
   ReadPersistentCount();
 
   const std::string base = host_->ScriptSetBase();

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/idle_deadline.h"
 #include "save/save_file.h"
 #include "script/script_host.h"
 
@@ -130,6 +131,7 @@ class CScriptInterpreter {
   void SetWaitQuickKeys(uint8_t b) { waitQuickKeys_ = b; }
   // The main window's key release: the Ctrl byte alone, without ending skip-while-held.
   void ClearCtrlHeldFlag() { ctrlHeld_ = 0; }
+  bool IsCtrlHeld() const { return ctrlHeld_ != 0; }
   // A wait that began with the left button held must see it released first.
   void SetButtonGuard(uint32_t guard) { buttonGuard_ = guard; }
 
@@ -159,6 +161,8 @@ class CScriptInterpreter {
   uint32_t LastTick() const { return lastTick_; }
   uint32_t AutoDeadline() const { return autoDeadline_; }
   bool ClickPending() const { return clickPending_ != 0; }
+  // The return to the title forgets a click that came while no wait ran.
+  void ClearClickPending() { clickPending_ = 0; }
 
   // ---- Programs ----
   // Runs a program; the exit code, 0 when it does not start (after the message box).
@@ -182,6 +186,9 @@ class CScriptInterpreter {
   int CmdWaitTimer();
   int CmdGetTimer();
   int SetWaitCursors();
+  // When TickWait would next let a step run, or change the wait, without new input (see
+  // core/idle_deadline.h); nothing while the script waits for a click or a completion.
+  void AddIdleDeadlines(IdleDeadline& due) const;
 
   // ---- Save data (save_slots.cpp) ----
   bool SaveSlot(int slot, int32_t page);
@@ -451,6 +458,13 @@ class CScriptInterpreter {
  private:
   void CallPendingScript();
   void PushCall(size_t returnOffset);
+  // Message windows (commands_window.cpp): the screen manager when it holds the window set and
+  // the number is one of its eight windows, else null (the command then does nothing).
+  CScreenManager* MessageWindows(int32_t window);
+  bool SlidesSkipped() const;
+  int32_t SlideTime() const;
+  // Ops 43 and 44: the rest of the instruction as the window's text program.
+  int StartMessage(uint8_t window);
   bool PushGosub(size_t returnOffset);
   bool ReadOperandBytes(void* out, size_t n);
   void ReadNameField(size_t width, std::string& out);

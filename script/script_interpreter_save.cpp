@@ -1,6 +1,7 @@
 // Save slots, the sound state saved with them, the read-message list and the message flags.
 // Slots hold no scenario position: after a load the scenario "LOAD" resumes from variables.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,9 +23,9 @@ bool SlotInRange(int slot) { return slot >= 0 && slot < kSlotCount; }
 // Reads n bytes at `at` inside a slot's record; false when they do not lie inside it.
 bool ReadRecord(CSaveFile* file, int slot, uint32_t at, void* out, size_t n) {
   if (!file || !SlotInRange(slot) || !file->EntryUsable(slot)) return false;
-  const SaveDirectoryEntry e = file->Entry(slot);
-  if (at > e.size || e.size - at < n) return false;
-  return file->ReadAt(uint64_t{e.offset} + at, out, n);
+  const uint32_t size = file->BlockSize(slot);
+  if (at > size || size - at < n) return false;
+  return file->ReadAt(uint64_t{file->Entry(slot).offset} + at, out, n);
 }
 
 void WriteTime(ByteWriter& out, const SaveTime& t) {
@@ -68,7 +69,7 @@ uint32_t CScriptInterpreter::SlotPartOffset(int slot, int part) {
 
 bool CScriptInterpreter::SaveSlot(int slot, int32_t page) {
   if (!SlotInRange(slot)) return false;
-  if (!saveFile_ || !saveFile_->IsOpen() || saveFile_->IsDamaged()) {
+  if (!saveFile_ || !saveFile_->IsWritable()) {
     host_->ShowMessageBox("保存失败。", msgbox::IconStop);
     return false;
   }
@@ -111,7 +112,7 @@ bool CScriptInterpreter::LoadSlot(int slot) {
     return false;
   }
   clickPending_ = 0;
-  const SaveDirectoryEntry e = saveFile_->Entry(slot);
+  const uint64_t recordSize = saveFile_->BlockSize(slot);
   const uint32_t flagBytes = static_cast<uint32_t>(flags_->ByteSize());
   const uint32_t varCount = static_cast<uint32_t>(variables_->Count());
   // The record holds no bank sizes: it is read with the sizes current now, and must be long
@@ -119,12 +120,12 @@ bool CScriptInterpreter::LoadSlot(int slot) {
   const uint64_t fixedPart = uint64_t{kTextsOffset} + 2 * kTextSize + flagBytes + 4ull * varCount +
                              kSoundNamesSize + kSoundStatesSize + kPictureNameSize + 4;
   std::vector<uint8_t> rest;
-  if (e.size < fixedPart) {
+  if (recordSize < fixedPart) {
     host_->ShowMessageBox("读取存档数据失败。", msgbox::IconStop);
     return false;
   }
-  rest.resize(e.size - kTextsOffset);
-  if (!saveFile_->ReadAt(uint64_t{e.offset} + kTextsOffset, rest.data(), rest.size())) {
+  rest.resize(recordSize - kTextsOffset);
+  if (!saveFile_->ReadAt(uint64_t{saveFile_->Entry(slot).offset} + kTextsOffset, rest.data(), rest.size())) {
     host_->ShowMessageBox("读取存档数据失败。", msgbox::IconStop);
     return false;
   }
@@ -312,16 +313,18 @@ void CScriptInterpreter::RestoreSoundState(int32_t) {
 
 bool CScriptInterpreter::ReadMessageFlags() {
   if (!saveFile_ || !messageFlags_) return false;
-  const SaveDirectoryEntry e = saveFile_->Entry(kEntryMessageFlags);
-  if (e.offset == 0) return false;
+  if (!saveFile_->EntryUsable(kEntryMessageFlags)) return false;
+  // The whole bank is read from the block's start: what writes this block lies outside the
+  // program, and its recorded size says nothing of the flags. Flags past the end of the file
+  // are clear.
   std::vector<uint8_t>& bits = messageFlags_->Bytes();
-  // Only what lies inside the block and the file is read; the rest stays clear.
+  std::fill(bits.begin(), bits.end(), 0);
+  const uint32_t offset = saveFile_->Entry(kEntryMessageFlags).offset;
   const int64_t size = saveFile_->FileSize();
-  if (size <= static_cast<int64_t>(e.offset)) return false;
-  uint64_t avail = static_cast<uint64_t>(size) - e.offset;
-  if (e.size < avail) avail = e.size;
+  if (size <= static_cast<int64_t>(offset)) return false;
+  const uint64_t avail = static_cast<uint64_t>(size) - offset;
   const size_t n = bits.size() < avail ? bits.size() : static_cast<size_t>(avail);
-  return saveFile_->ReadAt(e.offset, bits.data(), n);
+  return saveFile_->ReadAt(offset, bits.data(), n);
 }
 
 bool CScriptInterpreter::WriteReadMessageList() {
@@ -330,9 +333,7 @@ bool CScriptInterpreter::WriteReadMessageList() {
 }
 
 bool CScriptInterpreter::ReloadReadMessageList() {
-  if (!saveFile_ || !readIndex_ || !saveFile_->EntryUsable(kEntryReadMessages)) return false;
-  const SaveDirectoryEntry e = saveFile_->Entry(kEntryReadMessages);
-  std::vector<uint8_t> image(e.size);
-  if (!saveFile_->ReadAt(e.offset, image.data(), image.size())) return false;
+  std::vector<uint8_t> image;
+  if (!saveFile_ || !readIndex_ || !saveFile_->ReadBlock(kEntryReadMessages, image)) return false;
   return readIndex_->Load(image);
 }

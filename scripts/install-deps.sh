@@ -8,7 +8,7 @@ packages=(
   libpng-dev zlib1g-dev libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick fonts-droid-fallback
+  xvfb xauth imagemagick fonts-droid-fallback openbox xdotool wmctrl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 // The interpreter's step on a loop of variable arithmetic and conditional jumps, beside a plain
 // C++ loop doing the same arithmetic; and one save slot written and read back, beside one plain
-// write of the same bytes.
+// write of the same bytes and one fsync. A save puts the record and the header into free space
+// and flushes, then commits its directory entry in two flushed steps: three flushes to the
+// baseline's one, and re-saves reuse the block they free, so the file stays the same size.
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +104,7 @@ void BM_SaveAndLoadSlot(benchmark::State& state) {
   for (auto _ : state) {
     if (!interp.SaveSlot(0, 0) || !interp.LoadSlot(0)) state.SkipWithError("save or load failed");
   }
+  state.counters["file bytes"] = static_cast<double>(save.FileSize());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * save_layout::SlotRecordSize(256, 2048, 0));
 }
 BENCHMARK(BM_SaveAndLoadSlot)->Unit(benchmark::kMicrosecond);

@@ -134,3 +134,21 @@ TEST_F(GameWndTest, OnlyAWindowThePlayerPlacesMovesTheSavedPosition) {
   EXPECT_EQ(theApp.WindowTop, -200);
   theApp.WindowLeft = theApp.WindowTop = 0;
 }
+
+// What the main window's own state has due for the next pass: the end of the music-fade wait
+// once the screen fade is over; nothing while the game only waits for input.
+TEST_F(GameWndTest, IdleDeadlinesOfTheWindowsOwnWaits) {
+  CGameWnd wnd;
+  IdleDeadline idle(100);
+  wnd.AddIdleDeadlines(idle);
+  EXPECT_FALSE(idle.Any());
+  wnd.musicFadeWait = 1;
+  wnd.fadeBusy = 1;
+  IdleDeadline fading(100);
+  wnd.AddIdleDeadlines(fading);
+  EXPECT_FALSE(fading.Any());
+  wnd.fadeBusy = 0;
+  IdleDeadline done(100);
+  wnd.AddIdleDeadlines(done);
+  EXPECT_TRUE(done.Immediate());
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/idle_pacing.h"
@@ -75,4 +76,41 @@ TEST(IdlePacing, TimeZeroStillCountsAsAStep) {
   const auto got = RunPasses(p, r, {0}, true);
   EXPECT_EQ(got[0], "S");
   EXPECT_EQ(p.LastPacedStep, 1u);
+}
+
+// A loop that sleeps until the pacing's deadline runs the paced step and the frame steps at the
+// same times as one that passes every millisecond (the periodic update, which runs on every pass
+// without an animation, has no work of its own here).
+TEST(IdlePacing, SleepingUntilTheDeadlinesKeepsTheSteps) {
+  for (bool anim : {false, true}) {
+    auto run = [&](bool sleeping, int& passes) {
+      IdlePacing p;
+      std::vector<std::pair<uint32_t, char>> log;
+      uint32_t now = 0;
+      int frames = 0;
+      const IdlePacing::Hooks hooks{[&](uint32_t t) { log.emplace_back(t, 'S'); },
+                                    [&](uint32_t t) {
+                                      log.emplace_back(t, 'F');
+                                      return ++frames % 3 != 0;
+                                    },
+                                    [&](uint32_t t) {
+                                      if (anim) log.emplace_back(t, 'U');
+                                    }};
+      passes = 0;
+      for (now = 3; now < 1000;) {
+        p.Pass(now, anim, hooks);
+        ++passes;
+        IdleDeadline due(now);
+        p.AddIdleDeadlines(due, anim, true);
+        now += sleeping && due.Any() && due.MsLeft() > 0 ? due.MsLeft() : 1;
+      }
+      return log;
+    };
+    int polled = 0, slept = 0;
+    const auto want = run(false, polled);
+    EXPECT_EQ(run(true, slept), want) << (anim ? "with" : "without") << " an animation";
+    if (!anim) {
+      EXPECT_LT(slept * 10, polled);
+    }
+  }
 }

@@ -91,3 +91,39 @@ TEST(AppRegistry, AMissingFolderValueOrAnOverlongOneStops) {
     EXPECT_NE(r.err.find(kRegistryBroken), std::string::npos) << r.err;
   }
 }
+
+// --window and --fullscreen choose the mode of one run; the player's setting stays, unless the
+// player switches during the run.
+TEST(AppRegistry, TheCommandLinesDisplayModeIsNotWrittenBack) {
+  struct Case {
+    const char* option;
+    const char* stored;  // UserSetup byte 0 before the run
+    bool altEnter;
+    const char* after;
+  } cases[] = {{"--fullscreen", "00", false, "00"}, {"--window", "01", false, "01"}, {"--fullscreen", "00", true, "00"},
+               {"--window", "00", true, "01"}};
+  for (const Case& c : cases) {
+    KeyedGame g;
+    ASSERT_TRUE(g.ok);
+    g.Key(std::string(kFolders) + "\"UserSetup\"=hex:" + c.stored + ",00,01,00,01,10,20,30,05,00\n");
+    const std::string input = g.dir / "input.txt";
+    ASSERT_TRUE(e2e::WriteFile(input, c.altEnter ? "100 press Alt\n110 key Return\n120 release Alt\n" : ""));
+    const RunResult r = g.Quorvane({"--headless", c.option, "--input", input, "--run-for", "300", g.game});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(HexValue(e2e::ReadFile(g.registry), "UserSetup"), std::string(c.after) + ",00,01,00,01,10,20,30,05,00")
+        << c.option << (c.altEnter ? " and Alt+Enter" : "");
+  }
+}
+
+// A save folder too long for the save file's path ends start-up with a box, not a line on a
+// terminal the player may never see.
+TEST(AppRegistry, ASaveFolderTooLongEndsStartUpWithABox) {
+  KeyedGame g;
+  ASSERT_TRUE(g.ok);
+  g.Key("\"DataDir\"=\".\\\\\"\n\"VoiceDir\"=\".\\\\\"\n\"SaveDir\"=\".\\\\" + std::string(250, 'a') +
+        "\"\n\"MusicDir\"=\".\\\\\"\n\"VideoDir\"=\".\\\\\"\n");
+  const RunResult r = g.Quorvane({"--headless", "--run-for", "300", g.game});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("[message box]"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("存档文件夹的路径太长"), std::string::npos) << r.err;
+}

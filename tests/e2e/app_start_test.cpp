@@ -61,6 +61,7 @@ TEST(AppStart, CommandLineAnswersHelpVersionAndBadUsage) {
   const RunResult missing = g.Quorvane({"--headless", "--run-for", "10", g.dir / "no-such-folder"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("no-such-folder"), std::string::npos);
+  EXPECT_NE(missing.err.find("[message box]"), std::string::npos) << missing.err;
 }
 
 TEST(AppStart, MissingOrGarbledStartUpFileFallsBackToTheDefaults) {
@@ -159,6 +160,14 @@ TEST(AppClose, CloseAsksTheQuitQuestionAndYesEndsTheRun) {
   const RunResult no = g.Quorvane({"--headless", "--answer", "no", "--input", input, "--run-for", "1000", g.game});
   EXPECT_EQ(no.exitCode, 0) << no.err;
   EXPECT_NE(no.err.find(kQuitQuestion), std::string::npos) << no.err;
+
+  // A second close that comes while the question is up is ignored: one question, not two.
+  ASSERT_TRUE(e2e::WriteFile(input, "300 close\n300 close\n"));
+  const RunResult twice = g.Quorvane({"--headless", "--answer", "no", "--input", input, "--run-for", "1000", g.game});
+  EXPECT_EQ(twice.exitCode, 0) << twice.err;
+  const size_t first = twice.err.find(kQuitQuestion);
+  ASSERT_NE(first, std::string::npos) << twice.err;
+  EXPECT_EQ(twice.err.find(kQuitQuestion, first + 1), std::string::npos) << twice.err;
 }
 
 TEST(AppWindow, RealWindowUnderXvfbShowsTheBlackGameScreen) {

@@ -29,7 +29,7 @@ start:
   Transition 9, 3, 0, 0, 50, 50, 300, 580, 400
   Transition 10, 3, 0, 0, 50, 50, 300, 660, 400
   Transition 15, 3, 0, 0, 50, 50, 300, 20, 480, 4, 2
-  Transition 28, 3, 0, 0, 50, 50, 300, 300, 480, 1, 2, 3, 4
+  Transition 28, 0, 0, 0, 50, 50, 300, 300, 480, 1, 2, 3, 4
   Transition 200, 3, 0, 0, 50, 50, 0, 100, 480
   Transition 0, 2, 0, 0, 100, 100, 0, 700, 0
   Transition 20, 3, 0, 0, 100, 100, 0, 300, 200, 128
@@ -76,7 +76,8 @@ TEST(DisplayScenario, PagesFadesTransitionsCopiesAndBlendsReachTheCanvas) {
     EXPECT_TRUE(PixelIs(p, 20 + 80 * n + 49, 449, {0, 255, 0}));
     EXPECT_TRUE(PixelIs(p, 20 + 80 * n + 50, 449, {0x20, 0x40, 0xC0}));
   }
-  // Types with two and four more operands are read whole: the instructions after them run.
+  // Types with two and four more operands are read whole: the instructions after them run (the
+  // soft wipe of type 28 wipes the display page onto itself, so it changes nothing).
   EXPECT_TRUE(PixelIs(p, 20, 480, {0, 255, 0}));
   EXPECT_TRUE(PixelIs(p, 100, 480, {0, 255, 0}));
   EXPECT_TRUE(PixelIs(p, 750, 50, {255, 255, 0}));           // the copy

@@ -272,4 +272,44 @@ Xvfb::~Xvfb() {
                                        << ", " << want.g << ", " << want.b;
 }
 
+WindowManager::WindowManager(const Xvfb& x) : display_(x.display()) {
+  if (!x.ok()) return;
+  for (const char* tool : {"/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/wmctrl", "/usr/bin/xprop"})
+    if (access(tool, X_OK) != 0) return;
+  const pid_t pid = Spawn("/usr/bin/openbox", {"--sm-disable"}, {{"DISPLAY", display_}});
+  if (pid <= 0) return;
+  // Up once it answers as the server's window manager.
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (Run("/usr/bin/wmctrl", {"-m"}, {{"DISPLAY", display_}}, 5000).exitCode == 0) {
+      pid_ = pid;
+      return;
+    }
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::string WindowManager::Tool(const std::string& program, const std::vector<std::string>& args) const {
+  return Run("/usr/bin/" + program, args, {{"DISPLAY", display_}}, 10000).out;
+}
+
+std::vector<std::string> WindowManager::Windows(const std::string& title) const {
+  std::vector<std::string> ids;
+  std::istringstream lines(Tool("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}));
+  for (std::string id; std::getline(lines, id);)
+    if (!id.empty()) ids.push_back(id);
+  return ids;
+}
+
+std::string WindowManager::State(const std::string& id) const {
+  return Tool("xprop", {"-id", id, "WM_STATE", "_NET_WM_STATE"});
+}
+
 }  // namespace e2e

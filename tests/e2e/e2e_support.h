@@ -91,4 +91,24 @@ class Xvfb {
   std::string display_;
 };
 
+// A window manager (openbox) on an Xvfb server, stopped when the object goes; with it the game's
+// windows get the focus, full screen and minimising as on a desktop. ok() is false when openbox,
+// xdotool or wmctrl is missing or the manager does not come up.
+class WindowManager {
+ public:
+  explicit WindowManager(const Xvfb& x);
+  ~WindowManager();
+  bool ok() const { return pid_ > 0; }
+  // Runs an X tool (xdotool, wmctrl, xprop) on the server; its standard output.
+  std::string Tool(const std::string& program, const std::vector<std::string>& args) const;
+  // Ids of the visible windows whose title is `title`, oldest first.
+  std::vector<std::string> Windows(const std::string& title) const;
+  // The window's WM_STATE and _NET_WM_STATE as xprop tells them.
+  std::string State(const std::string& id) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
 }  // namespace e2e

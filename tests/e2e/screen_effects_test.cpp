@@ -37,13 +37,16 @@ void MakeGame(const e2e::GameEnv& g, const std::string& scenario) {
   ASSERT_EQ(as.exitCode, 0) << as.err;
 }
 
-TEST(ScreenEffects, ARuleTransitionEndsOnTheNewPictureAndTheScriptGoesOn) {
+TEST(ScreenEffects, ARuleTransitionStandsAtTheMasksMiddleHalfwayAndEndsOnTheNewPicture) {
   e2e::GameEnv g;
   ASSERT_TRUE(g.ok);
+  // The transition starts 300 ms after start-up, give or take the few passes before it; a
+  // capture due while it runs is taken at the first frame it shows from then on.
   MakeGame(g, R"(start:
   LoadPicture 0, "OLD"
   LoadPicture 2, "NEW"
   ShowPage 0, 0, 0
+  Wait 290
   RuleTransition 1, 2, 2000, 0, 0, "RAMP"
   RuleTransition 0, 2, 500, 1, 0, "MISSING"
   FillRect 0, 255, 0, 255, 0, 700, 500, 100, 100
@@ -51,12 +54,28 @@ TEST(ScreenEffects, ARuleTransitionEndsOnTheNewPictureAndTheScriptGoesOn) {
   EndGame
 )");
   if (HasFatalFailure()) return;
-  const std::string shot = g.dir / "end.png";
-  const e2e::RunResult run = g.Quorvane({"--headless", "--run-for", "12000", "--capture", "11000=" + shot, g.game}, 60000);
+  const std::string half = g.dir / "half.png", shot = g.dir / "end.png";
+  const e2e::RunResult run = g.Quorvane(
+      {"--headless", "--run-for", "12000", "--capture", "1300=" + half, "--capture", "11000=" + shot, g.game}, 60000);
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   e2e::Picture p;
-  ASSERT_TRUE(e2e::ReadPng(shot, p)) << run.err;
+  // Halfway the threshold has reached the middle of the ramp: the bright right half is new,
+  // the dark left half still old, with one edge between them.
+  ASSERT_TRUE(e2e::ReadPng(half, p)) << run.err;
+  int edge = -1;
+  for (int x = 0; x < 800; ++x) {
+    const bool isNew = p.at(x, 300)[0] == 0xF0;
+    if (edge < 0 && isNew) edge = x;
+    if (edge < 0) {
+      ASSERT_TRUE(PixelIs(p, x, 300, {0x20, 0x40, 0xC0}));
+    } else {
+      ASSERT_TRUE(PixelIs(p, x, 300, {0xF0, 0xE0, 0x10}));
+    }
+  }
+  EXPECT_GE(edge, 380);
+  EXPECT_LE(edge, 430);
+  ASSERT_TRUE(e2e::ReadPng(shot, p));
   EXPECT_TRUE(PixelIs(p, 10, 10, {0, 255, 0}));
   EXPECT_TRUE(PixelIs(p, 400, 300, {0xF0, 0xE0, 0x10}));
   EXPECT_TRUE(PixelIs(p, 650, 450, {0xF0, 0xE0, 0x10}));

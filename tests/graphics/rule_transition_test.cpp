@@ -14,7 +14,7 @@
 #include "graphics/rule_mask.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
-#include "tests/graphics/step_effect_host.h"
+#include "tests/graphics/effect_host_fixture.h"
 #include "tools/masks/mask_writer.h"
 
 namespace {
@@ -164,6 +164,8 @@ TEST(RuleFrames, EveryFrameIsThePixelFormulaOfEveryPixel) {
 }
 
 // Masks from memory, as the data set "DATA" would give them.
+using effect_test::StepHost;
+
 class MaskHost : public ScreenHost {
  public:
   std::map<std::string, std::vector<uint8_t>> entries;

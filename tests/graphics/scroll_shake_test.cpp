@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/idle_deadline.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
 #include "platform/canvas.h"
@@ -245,6 +246,32 @@ TEST_F(ScrollAndShake, AShakeUncoversBlackStripsAndPaintsShifted) {
   EXPECT_EQ(WindowX(20, 20), 10);
   EXPECT_EQ(host.canvas.Row(300)[5 * 4 + 0], 0);
   EXPECT_EQ(host.canvas.Row(3)[300 * 4 + 0], 0);
+}
+
+TEST_F(ScrollAndShake, TheIdleLoopIsToldWhenTheViewOrTheShakeNextMoves) {
+  auto dueIn = [&](uint32_t now) {
+    IdleDeadline due(now);
+    sm.AddIdleDeadlines(due);
+    return due.Any() ? static_cast<int>(due.MsLeft()) : -1;
+  };
+  // Ten pixels in a second: a pixel every 100 ms.
+  ASSERT_TRUE(Begin(0, {0, 0}, {10, 0}, 1000));
+  EXPECT_EQ(dueIn(5000), 100);
+  TickAt(5150);
+  EXPECT_EQ(dueIn(5150), 50);
+  host.advance = true;
+  TickAt(5160);
+  host.advance = false;
+  EXPECT_EQ(dueIn(5160), -1);  // ended
+  // A view waiting for the mouse has nothing due; a shake is due at its next step.
+  ASSERT_TRUE(Begin(3, {0, 0}, {10, 0}, 1000));
+  EXPECT_EQ(dueIn(6000), -1);
+  sm.SkipScrollView();
+  for (uint32_t t = 6100; host.readies == 1 && t < 9000; t += 100) TickAt(t);
+  ASSERT_TRUE(sm.BeginShake(2, 4, 4, 400));
+  EXPECT_EQ(dueIn(7000), 0);
+  TickAt(7000);
+  EXPECT_EQ(dueIn(7000), 101);
 }
 
 TEST_F(ScrollAndShake, ShakesThatCannotRunAreRefusedAndHugeOnesEnd) {

@@ -48,21 +48,36 @@ class TransitionFinal : public ::testing::Test {
   CScreenManager sm;
 };
 
-TEST_F(TransitionFinal, EveryNumberEndsWithThePlainCopyOrNothing) {
+TEST_F(TransitionFinal, EveryNumberEndsWithItsPicture) {
   for (int number = -1; number <= 30; ++number) {
     SCOPED_TRACE(number);
     Paint(*sm.GetPage(0), 100);
     sm.Transition(2, 4, 5, 20, 10, 300, 200, 0, 0, 0, 0, 0, number);
     const CSurface& display = *sm.GetPage(0);
-    const bool drawsNothing = number < 0 || (number >= 18 && number <= 21) || number > 27;
-    if (drawsNothing) {
-      EXPECT_TRUE(SameBlock(display, 0, 0, *sm.GetPage(7), 0, 0, 800, 600));
+    const CSurface& before = *sm.GetPage(7);
+    if (number < 0 || (number >= 18 && number <= 21) || number > 27) {
+      EXPECT_TRUE(SameBlock(display, 0, 0, before, 0, 0, 800, 600));
+    } else if (number >= 22) {
+      // The effect objects ignore the rectangle and show the whole source page.
+      EXPECT_TRUE(SameBlock(display, 0, 0, *sm.GetPage(2), 0, 0, 37, 23));
+      EXPECT_TRUE(SameBlock(display, 37, 0, before, 37, 0, 763, 600));
+      EXPECT_TRUE(SameBlock(display, 0, 23, before, 0, 23, 37, 577));
     } else {
-      EXPECT_TRUE(SameBlock(display, 300, 200, *sm.GetPage(2), 4, 5, 20, 10));
+      if (number == 10 || number == 12) {
+        // The mosaics out end black.
+        for (int y = 200; y < 210; ++y) {
+          for (int x = 300; x < 320; ++x) {
+            const uint8_t* p = display.Row(y) + x * 4;
+            ASSERT_EQ(p[0] | p[1] | p[2] | p[3], 0) << x << ", " << y;
+          }
+        }
+      } else {
+        EXPECT_TRUE(SameBlock(display, 300, 200, *sm.GetPage(2), 4, 5, 20, 10));
+      }
       // Nothing outside the rectangle changed.
-      EXPECT_TRUE(SameBlock(display, 0, 0, *sm.GetPage(7), 0, 0, 800, 200));
-      EXPECT_TRUE(SameBlock(display, 320, 200, *sm.GetPage(7), 320, 200, 480, 10));
-      EXPECT_TRUE(SameBlock(display, 0, 210, *sm.GetPage(7), 0, 210, 800, 390));
+      EXPECT_TRUE(SameBlock(display, 0, 0, before, 0, 0, 800, 200));
+      EXPECT_TRUE(SameBlock(display, 320, 200, before, 320, 200, 480, 10));
+      EXPECT_TRUE(SameBlock(display, 0, 210, before, 0, 210, 800, 390));
     }
     EXPECT_FALSE(sm.IsTransitionRunning());
   }
@@ -80,7 +95,7 @@ TEST_F(TransitionFinal, CrossFadeWithoutTimeLandsOnTheDisplayPage) {
 TEST_F(TransitionFinal, EightBitSourcesGoThroughThePalette) {
   plat::PaletteEntry palette[256];
   for (int i = 0; i < 256; ++i) palette[i] = {static_cast<uint8_t>(i), 1, 2, 0};
-  for (int number : {0, 1, 4, 5, 8}) {
+  for (int number : {0, 1, 4, 5, 8, 9, 11, 13, 16, 22, 25, 26}) {
     SCOPED_TRACE(number);
     // Pages come from pictures; an 8-bit one is put in place the way a GGD picture would be.
     auto eight = std::make_unique<CSurface>();

@@ -9,9 +9,11 @@
 
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
-#include "tests/graphics/step_effect_host.h"
+#include "tests/graphics/effect_host_fixture.h"
 
 namespace {
+
+using effect_test::StepHost;
 
 class EffectTiming : public ::testing::Test {
  protected:

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/byte_io.h"
 #include "platform/cursor.h"
 #include "platform/input.h"
@@ -175,6 +177,41 @@ TEST(CursorFile, DamagedDataIsRefusedAtEveryLength) {
   offset[18] = 0xF0;  // image offset past the end
   EXPECT_FALSE(plat::ParseCursorFile(offset.data(), offset.size(), frames, times));
   EXPECT_EQ(plat::CursorFromBytes(offset.data(), offset.size()), nullptr);
+}
+
+// SDL has no up-arrow cursor: the platform draws it (an arrow pointing up, hotspot at its tip);
+// the other system cursors are the system's own.
+TEST(SystemCursors, TheUpArrowIsDrawn) {
+  const plat::CursorRef up = plat::SystemCursor(plat::SystemCursorKind::UpArrow);
+  ASSERT_TRUE(up && up->IsSystem());
+  ASSERT_EQ(up->Frames().size(), 1u);
+  const plat::CursorImage& img = up->Frames()[0];
+  ASSERT_EQ(img.width, 32);
+  ASSERT_EQ(img.height, 32);
+  auto alpha = [&](int x, int y) { return img.pixels[(static_cast<size_t>(y) * 32 + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(img.hotX, img.hotY), 255) << "the hotspot is on the tip";
+  EXPECT_EQ(img.hotY, 0);
+  // Opaque width per row: growing from the tip into a head, then a narrower shaft, mirrored
+  // about the tip's column.
+  std::vector<int> widths;
+  for (int y = 0; y < 32; ++y) {
+    int w = 0;
+    for (int x = 0; x < 32; ++x) {
+      w += alpha(x, y) != 0;
+      const int mirror = 2 * img.hotX - x;
+      if (alpha(x, y)) {
+        EXPECT_TRUE(mirror >= 0 && mirror < 32 && alpha(mirror, y) != 0) << x << "," << y;
+      }
+    }
+    widths.push_back(w);
+  }
+  EXPECT_EQ(widths[0], 1);
+  EXPECT_GT(widths[8], widths[2]);
+  EXPECT_LT(widths[20], widths[8]);
+  EXPECT_GT(widths[20], 0);
+  for (auto kind : {plat::SystemCursorKind::Arrow, plat::SystemCursorKind::Wait, plat::SystemCursorKind::No}) {
+    EXPECT_TRUE(plat::SystemCursor(kind)->Frames().empty());
+  }
 }
 
 TEST(VirtualKeys, OneTableForAllKeys) {

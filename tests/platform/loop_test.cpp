@@ -154,6 +154,47 @@ TEST_F(Loop, PostedAndSentMessagesAndTimersOnVirtualTime) {
   EXPECT_TRUE(app.Stalled());
 }
 
+// An idle pass that asks to sleep: the next pass comes at the time asked for (the headless clock
+// moves there), earlier when an event or a timer comes first, and never without being asked.
+TEST_F(Loop, ASleepingLoopWakesAtItsDeadlineOrTheFirstEvent) {
+  struct SleepyApp : TestApp {
+    std::vector<uint32_t> passTimes;
+    uint32_t sleepFor = 0;  // 0: do not sleep; UINT32_MAX: until an event
+    bool OnIdle(long) override {
+      passTimes.push_back(plat::TimeMs());
+      if (sleepFor == UINT32_MAX) SleepUntilEvent();
+      else if (sleepFor) SleepUntil(plat::TimeMs() + sleepFor);
+      return true;
+    }
+  } app;
+  StartActive(app);
+  plat::headless::SetTime(1000);
+  app.Step();  // the first paint
+  app.sleepFor = 40;
+  for (int i = 0; i < 6; ++i) app.Step();
+  EXPECT_EQ(app.passTimes, (std::vector<uint32_t>{1000, 1040, 1080}));
+  // Until an event: a timer wakes it at its time; an event drops the sleep at once.
+  app.passTimes.clear();
+  app.sleepFor = UINT32_MAX;
+  app.Step();  // the pass at 1120, which sleeps until an event
+  app.window.SetTimer(9, 30);
+  app.window.log.clear();
+  app.Step();  // asleep until the timer
+  EXPECT_EQ(plat::TimeMs(), 1150u);
+  app.Step();
+  EXPECT_EQ(app.window.log, (std::vector<std::string>{"timer9@1150"}));
+  app.sleepFor = 100;
+  app.Step();  // the pass after the timer asks to sleep until 1250...
+  plat::headless::InjectKey(plat::VK_RETURN, true);
+  app.Step();  // ...but the key comes first
+  app.sleepFor = UINT32_MAX;
+  app.Step();
+  EXPECT_EQ(app.passTimes, (std::vector<uint32_t>{1120, 1150, 1150}));
+  // Asleep until an event with nothing left to come: the loop says so instead of hanging.
+  app.Step();
+  EXPECT_TRUE(app.Stalled());
+}
+
 TEST_F(Loop, InactiveWindowBlocksIdlePasses) {
   TestApp app;
   app.idleTrueUntil = 1000000;
@@ -228,6 +269,31 @@ TEST_F(Loop, MessageBoxesAreAnsweredAndRecorded) {
   EXPECT_EQ(boxes[0].icon, plat::MessageBoxIcon::Stop);
   EXPECT_EQ(boxes[1].answer, plat::MessageBoxResult::Yes);
   EXPECT_EQ(boxes[2].answer, plat::MessageBoxResult::No);
+}
+
+// A box is modal: the activation changes (and close requests) that come while it is up reach its
+// owner at once, as the platform's modal loop handed them on; input and other messages wait for
+// the loop.
+TEST_F(Loop, WhileABoxIsUpItsOwnerGetsActivationAtOnce) {
+  TestApp app;
+  app.idleTrueUntil = 1000;
+  StartActive(app);
+  app.window.log.clear();
+  plat::headless::InjectKey(plat::VK_SPACE, true);  // waiting before the box: it waits on
+  plat::headless::Options().whileMessageBoxUp = [&](const std::string&) {
+    app.window.log.push_back("box up");
+    plat::headless::InjectActivation(false);
+    plat::headless::InjectMouseButton(plat::headless::MouseButton::Left, true, 1, 1);
+    app.window.PostMessage(plat::WM_USER + 3, 0, 0);
+    plat::headless::InjectActivation(true);
+  };
+  plat::ShowMessageBox(&app.window, "?", "t", plat::MessageBoxButtons::YesNo, plat::MessageBoxIcon::Question);
+  plat::headless::Options().whileMessageBoxUp = nullptr;
+  app.window.log.push_back("box answered");
+  app.Step();
+  const std::vector<std::string> want = {"box up", "act0", "app-", "app+", "act1", "box answered",
+                                         "kd32", "ld 1,1 L", "msg3:0:0"};
+  EXPECT_EQ(app.window.log, want);
 }
 
 // SDL's dummy driver shows nothing and delivers no input: a box there answers at once.

@@ -90,9 +90,18 @@ TEST(Spawn, RunsProgramsWithoutAShell) {
 TEST(Spawn, RunAndWaitGivesTheExitCodeAndKeepsTheCallerAlive) {
   uint32_t code = 99;
   int pumps = 0;
-  EXPECT_TRUE(plat::RunProgramAndWait("/bin/sh", {"-c", "sleep 0.1; exit 7"}, [&] { ++pumps; }, code));
+  EXPECT_TRUE(plat::RunProgramAndWait("/bin/sh", {"-c", "sleep 0.1; exit 7"}, [&] {
+    ++pumps;
+    return true;
+  }, code));
   EXPECT_EQ(code, 7u);
   EXPECT_GT(pumps, 0);
+  // The caller giving up (the game is closing) ends the wait; the program runs on.
+  pumps = 0;
+  code = 99;
+  EXPECT_TRUE(plat::RunProgramAndWait("/bin/sh", {"-c", "sleep 2"}, [&] { return ++pumps < 1; }, code));
+  EXPECT_EQ(pumps, 1);
+  EXPECT_EQ(code, 0u);
   code = 99;
   EXPECT_FALSE(plat::RunProgramAndWait("SETUP.EXE", {"/PARA"}, nullptr, code));
   EXPECT_EQ(code, 99u);

@@ -214,3 +214,25 @@ TEST_F(Xvfb, FullScreenSwitchKeepsThePicture) {
 }
 
 }  // namespace
+
+namespace {
+// The drawn up arrow becomes a real cursor of the X server and can be shown over a window.
+TEST_F(Xvfb, TheDrawnUpArrowIsACursorOfTheServer) {
+  const pid_t child = Child([] {
+    if (!plat::SelectBackend(plat::BackendKind::Sdl)) _exit(3);
+    plat::Window w;
+    if (!w.Create("up", 0, 0, false)) _exit(4);
+    w.Show();
+    const plat::CursorRef up = plat::SystemCursor(plat::SystemCursorKind::UpArrow);
+    if (!up->BackendHandle(0)) _exit(5);
+    plat::SetCursor(up);
+    if (plat::CurrentCursor() != up) _exit(6);
+    w.Destroy();
+    _exit(0);
+  });
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+}  // namespace

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "script/flag_bank.h"
 #include "script/variable_bank.h"
+#include "tests/save/save_image.h"
 #include "tests/script/interpreter_fixture.h"
 
 using interp_test::Rig;
@@ -220,6 +223,82 @@ TEST(CommandsFlags, FlagsSavedByOpcode56LoadBack) {
   EXPECT_EQ(in.GetFlag(5), 1);
   EXPECT_EQ(in.GetFlag(7), 0) << "flags beyond the stored count are cleared";
   EXPECT_TRUE(rig.host.messages.empty());
+}
+
+TEST(CommandsFlags, PersistentFlagsInTheLayoutOlderVersionsLeftAreRead) {
+  // Older versions put a new persistent-flags block at the first data offset plus the size of
+  // sixty slots (F + 4 V + 28488 each) and recorded that size; the block itself is a count and
+  // the bits, and slots saved later lie inside the recorded range.
+  Rig rig;
+  rig.folder.Write("START", "SetVariable 10, 42\nSaveDataCommand 1, 0, 0\nHalt\n");
+  rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  rig.interp.reset();
+  rig.save.reset();
+  const std::vector<uint8_t> first = save_image::ReadFile(rig.folder.SavePath());
+  ASSERT_EQ(first.size(), 7440u + save_layout::SlotRecordSize(256, 2048, 0));
+  const std::vector<uint8_t> record(first.begin() + 7440, first.end());
+  const uint32_t size = 60 * (256 + 4 * 2048 + 28488);
+  std::vector<uint8_t> image = save_image::NewFile();
+  save_image::SetEntry(image, 60, 7440 + size, size, 0);
+  save_image::Put(image, 7440 + size, {10, 0, 0, 0, 0x24, 0x00});  // 10 flags: 2 and 5 set
+  const uint32_t slot0 = 7440 + size + 8;
+  save_image::SetEntry(image, 0, slot0, static_cast<uint32_t>(record.size()), 3);
+  save_image::Put(image, slot0, record);
+  ASSERT_TRUE(save_image::WriteFile(rig.folder.SavePath(), image));
+
+  rig.folder.Write("START", R"(
+      SetFlag 7, 1
+      SetFlag 12, 1
+      LoadFlagsPersistent 0, 15
+      SetFlag 9, 1
+      SaveFlagsPersistent 0, 15
+      SaveDataCommand 3, 1, 100, 0, 10, 1
+      Halt
+  )");
+  CScriptInterpreter& in = rig.Start();
+  EXPECT_EQ(in.PersistentFlagCount(), 10u);
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(in.GetFlag(2), 1);
+  EXPECT_EQ(in.GetFlag(5), 1);
+  EXPECT_EQ(in.GetFlag(7), 0);
+  EXPECT_EQ(in.GetFlag(12), 0) << "flags beyond the stored count are cleared";
+  EXPECT_EQ(in.GetVariable(100), 42) << "the slot inside the recorded range is whole";
+  EXPECT_TRUE(rig.host.messages.empty()) << rig.host.messages[0];
+  rig.interp.reset();
+  rig.save.reset();
+  const std::vector<uint8_t> after = save_image::ReadFile(rig.folder.SavePath());
+  ASSERT_GE(after.size(), slot0 + record.size());
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), after.begin() + slot0)) << "opcode 56 wrote beside it";
+
+  rig.folder.Write("START", "LoadFlagsPersistent 0, 15\nHalt\n");
+  CScriptInterpreter& third = rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(third.GetFlag(9), 1);
+  EXPECT_EQ(third.GetFlag(5), 1);
+}
+
+TEST(CommandsFlags, MessageFlagsAreReadOverTheWholeBank) {
+  // Nothing in the program writes entry 62: its recorded size says nothing of the flags.
+  Rig rig;
+  std::vector<uint8_t> image = save_image::NewFile();
+  save_image::SetEntry(image, save_layout::kEntryMessageFlags, 7440, 1, 0);
+  save_image::Put(image, 7440, {0x01, 0x00, 0x80, 0x00});  // message flags 0 and 23
+  ASSERT_TRUE(save_image::WriteFile(rig.folder.SavePath(), image));
+  rig.folder.Write("START", R"(
+      LoadMessageFlags 40
+      GetReadState 1, 23
+      GetReadState 2, 0
+      GetReadState 3, 24
+      GetReadState 4, 39
+      Halt
+  )");
+  CScriptInterpreter& in = rig.Start();
+  ASSERT_TRUE(rig.RunToHalt());
+  EXPECT_EQ(in.GetVariable(1), 1);
+  EXPECT_EQ(in.GetVariable(2), 1);
+  EXPECT_EQ(in.GetVariable(3), 0);
+  EXPECT_EQ(in.GetVariable(4), 0) << "past the end of the file the flags are clear";
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/idle_deadline.h"
+
 #include "tests/script/interpreter_fixture.h"
 
 using interp_test::Rig;
@@ -112,6 +118,64 @@ TEST(CommandsWait, TimerAfterWaitAndZeroWait) {
   ASSERT_TRUE(rig.RunToHalt());
   EXPECT_EQ(in.GetVariable(1), 125);
   EXPECT_EQ(in.GetVariable(2), 0);
+}
+
+// A loop that sleeps until the interpreter's next deadline (or the next input) must step the
+// script at the very times a loop that polls every millisecond does: through a timed wait, a
+// click wait answered by a press and a release, a button held into an automatic-advance wait,
+// the timer, and a click wait with skip switched on.
+TEST(CommandsWait, SleepingUntilTheDeadlinesStepsAtTheSameTimesAsPolling) {
+  const char* scenario =
+      "SetVariable 1, 1\nWait 100\nSetVariable 1, 2\nWaitClick 1, 0\nSetVariable 1, 3\n"
+      "StartTimer 40\nWaitClick 1, 0\nSetVariable 1, 4\nWaitTimer 2000\nSetVariable 1, 5\n"
+      "WaitClick 0, 0\nSetVariable 1, 6\nWaitClick 1, 0\nSetVariable 1, 7\nHalt\n";
+  struct Input {
+    uint32_t at;
+    int what;  // 1 press, 2 release, 3 automatic advance on, 4 automatic advance off, 5 skip on
+  };
+  const std::vector<Input> inputs = {{300, 1}, {360, 2}, {370, 1}, {380, 3}, {900, 2}, {2600, 4},
+                                     {3000, 1}, {3050, 2}, {3400, 5}};
+  constexpr uint32_t kEnd = 6000;
+  auto run = [&](bool sleeping, int& passes) {
+    Rig rig;
+    rig.folder.Write("START", scenario);
+    CScriptInterpreter& in = rig.Start();
+    std::vector<std::pair<uint32_t, int32_t>> changes;
+    size_t next = 0;
+    passes = 0;
+    for (uint32_t t = 0; t <= kEnd;) {
+      for (; next < inputs.size() && inputs[next].at <= t; ++next) {
+        switch (inputs[next].what) {
+          case 1: rig.host.down.insert(1); break;
+          case 2: rig.host.down.erase(1); break;
+          case 3: in.SetAutoMode(true); break;
+          case 4: in.SetAutoMode(false); break;
+          case 5: in.SetSkip(true); break;
+        }
+      }
+      rig.host.now = t;
+      const int32_t before = in.GetVariable(1);
+      const int32_t state = in.GetState();
+      if (!rig.Pass()) break;
+      ++passes;
+      if (in.GetVariable(1) != before) changes.emplace_back(t, in.GetVariable(1));
+      uint32_t step = 1;
+      if (sleeping && in.GetState() == state && in.GetVariable(1) == before) {
+        IdleDeadline due(t);
+        in.AddIdleDeadlines(due);
+        const uint32_t toInput = next < inputs.size() ? inputs[next].at - t : kEnd + 1 - t;
+        step = due.Immediate() ? 1 : due.Any() ? std::min(due.MsLeft(), toInput) : toInput;
+      }
+      t += std::max<uint32_t>(step, 1);
+    }
+    return changes;
+  };
+  int polled = 0, slept = 0;
+  const auto want = run(false, polled);
+  const auto got = run(true, slept);
+  ASSERT_EQ(want.size(), 7u);
+  EXPECT_EQ(got, want);
+  EXPECT_LT(slept * 20, polled) << "the sleeping loop should need far fewer passes";
 }
 
 }  // namespace

@@ -37,8 +37,10 @@ class TestHost : public ScriptHost {
   std::vector<int32_t> cursors;
   uint32_t now = 0;
   SaveTime localTime{2026, 12, 6, 19, 4, 5, 6, 0};
+  CScreenManager* screen = nullptr;  // not owned
 
   GameSettings& Settings() override { return settings; }
+  CScreenManager* ScreenManager() override { return screen; }
   bool AnyScreenOpen() override { return screenOpen; }
   void NotifyGameLoaded() override { ++gameLoaded; }
   int ShowMessageBox(const std::string& text, unsigned) override {

@@ -121,6 +121,60 @@ TEST(Isfasm, EveryOpcodeHasAMnemonic) {
   }
 }
 
+// Text programs in readable items: the bytes of the message window's program codes, texts in
+// code page 932, and the closing NUL that the show-message commands drop.
+TEST(Isfasm, TextProgramsAreWrittenInTheWindowsCodes) {
+  struct Case {
+    const char* text;
+    Bytes code;
+  };
+  const Case cases[] = {
+      // あ is 82 A0; ソ is 83 5C, whose trail byte is no escape; a lone backslash is doubled.
+      {"ShowMessage 1, 0, text \"あA\\\\ソ\"",
+       {43, 17, 1, 0, 0, 0, 0, 0xFF, 0x82, 0xA0, 'A', 0x5C, 0x5C, 0x83, 0x5C, 0, 0}},
+      {"ShowMessage 2, 3, text \"a\\nb\", wait, page, end",
+       {43, 18, 2, 0, 0, 0, 3, 0xFF, 'a', 0, 6, 0xFF, 'b', 0, 2, 3, 5, 0}},
+      {"ShowMessage 0, 0, text \"\"", {43, 10, 0, 0, 0, 0, 0, 0xFF, 0, 0}},
+      {"ShowMessage 0, 0, text \"\\n\"", {43, 9, 0, 0, 0, 0, 0, 6, 0}},
+      {"ShowVoiceOffText 1, string(3), typestring(255), variable(300, 4, 1), variable(7)",
+       {44, 18, 1, 4, 3, 9, 255, 10, 0x2C, 0x01, 4, 1, 10, 7, 0, 0, 0, 0}},
+      {"ShowVoiceOffText 0, face(12), voice \"V001\", colour(1, 255, 128, 0), color(0, 1, 2, 3)",
+       {44, 25, 0, 17, 12, 0, 0, 0, 19, 'V', '0', '0', '1', 0, 1, 1, 255, 128, 0, 1, 0, 1, 2, 3, 0}},
+      {"ShowMessage 1, 0, op(8, d:5), op(20), 7, 9", {43, 16, 1, 0, 0, 0, 0, 8, 5, 0, 0, 0, 20, 7, 9, 0}},
+      // Raw bytes alone stand as written, the closing NUL included.
+      {"ShowMessage 1, 0, 0xFF, \"Hi\", 0, 5, 0", {43, 13, 1, 0, 0, 0, 0, 0xFF, 'H', 'i', 0, 5, 0}},
+      // Rows pass their whole rest: nothing is added.
+      {"SetLineProgram 0, 2, text \"い\", wait", {214, 9, 0, 2, 0xFF, 0x82, 0xA2, 0, 2}},
+      {"AddChoiceItem 0, 1, 0, 0, 10, 10, \"はい\"",
+       {21, 24, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 0x82, 0xCD, 0x82, 0xA2}},
+      {"AddLinkArea 1, 0, 0, 5, 5, \"いいえ\", 1, 2, 3, 4, 5, 6",
+       {28, 50, 1, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 0x82, 0xA2, 0x82, 0xA2, 0x82, 0xA6, 0,
+        1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Code(c.text), c.code) << c.text;
+
+  const struct {
+    const char* text;
+    const char* message;
+  } errors[] = {
+      {"ShowMessage 0, 0, text \"ｱ\"", "half-width katakana"},
+      {"ShowMessage 0, 0, text \"\\t\"", "control characters"},
+      {"ShowMessage 0, 0, text \"\\xFF\"", "not UTF-8 text"},
+      {"ShowMessage 0, 0, text \"😀\"", "not UTF-8 text that code page 932 can hold"},
+      {"ShowMessage 0, 0, text hello", "write text \"...\""},
+      {"ShowMessage 0, 0, wait now", "'wait' takes nothing"},
+      {"ShowMessage 0, 0, voice \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\"", "not 30"},
+      {"ShowMessage 0, 0, colour(1, 2, 3)", "write colour(which, red, green, blue)"},
+      {"ShowMessage 0, 0, variable(70000)", "a variable index must be 0..65535"},
+      {"AddChoiceItem 0, 1, 0, 0, 10, 10, \"\\x82\"", "not UTF-8 text"},
+  };
+  for (const auto& e : errors) {
+    isfasm::Result r = isfasm::Assemble(e.text);
+    ASSERT_FALSE(r.ok()) << e.text;
+    EXPECT_NE(r.errors[0].message.find(e.message), std::string::npos) << e.text << "\n got: " << r.errors[0].message;
+  }
+}
+
 TEST(Isfasm, ErrorsNameTheLineAndTheFault) {
   struct Case {
     const char* text;

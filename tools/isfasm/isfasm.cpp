@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "core/byte_io.h"
+#include "core/text_program.h"
+#include "platform/cp932.h"
 #include "script/opcode_table.h"
 #include "script/script_descrambler.h"
 #include "script/value_operand.h"
@@ -415,10 +417,28 @@ class Assembler {
           if (!Single(desc, ops[k], body, last)) return false;
           ++k;
           break;
-        case OperandKind::Tail:
-          for (; k < ops.size(); ++k)
-            if (!TailItem(ops[k], body)) return false;
+        case OperandKind::Tail: {
+          const uint8_t opcode = info_->opcode;
+          const bool program = opcode == OpShowMessage || opcode == OpShowVoiceOffText || opcode == OpSetLineProgram;
+          // A choice's text is shown to the player: its strings are UTF-8 here.
+          const bool shown = opcode == OpAddChoiceItem;
+          bool readable = false;
+          for (; k < ops.size(); ++k) {
+            if (program) {
+              const int written = ProgramItem(ops[k], body);
+              if (written < 0) return false;
+              if (written > 0) {
+                readable = true;
+                continue;
+              }
+            }
+            if (!TailItem(ops[k], body, shown)) return false;
+          }
+          // The show-message commands end with the program's closing NUL, which their handler
+          // strips; a program written in readable items gets it here.
+          if (readable && opcode != OpSetLineProgram) body.u8(0);
           break;
+        }
         case OperandKind::LabelList: {
           size_t n = ops.size() - k;
           if (n > 255) {
@@ -588,6 +608,7 @@ class Assembler {
       case OperandKind::Line: {
         std::string text;
         if (!ParseString(op, text)) return false;
+        if (info_ && info_->opcode == OpAddLinkArea && !ShownText(text, text)) return false;
         if (text.empty() && !last) {
           Fail("an empty text cannot stand before further operands: its reader does not step over the "
                "terminator of an empty text");
@@ -625,7 +646,180 @@ class Assembler {
     return true;
   }
 
-  bool TailItem(const std::string& op, ByteWriter& body) {
+  // A text the player sees, from the UTF-8 of the source to code page 932.
+  bool ShownText(const std::string& utf8, std::string& out) {
+    for (unsigned char c : utf8) {
+      if (c < 0x20 || c == 0x7F) {
+        Fail("a text shown to the player cannot hold control characters (write raw bytes for them)");
+        return false;
+      }
+    }
+    std::string converted;
+    if (!plat::Utf8ToCp932(utf8, converted)) {
+      Fail("'" + utf8 + "' is not UTF-8 text that code page 932 can hold");
+      return false;
+    }
+    out = std::move(converted);
+    return true;
+  }
+
+  // One text run (TextOpText ... NUL) of shown text. A backslash is the run's escape byte, so it
+  // is doubled to show as written; half-width katakana cannot stand in a run, whose bytes from
+  // 0x81 up always begin a two-byte character.
+  bool TextRunItem(const std::string& utf8, ByteWriter& body) {
+    std::string cp932;
+    if (!ShownText(utf8, cp932)) return false;
+    body.u8(TextOpText);
+    for (size_t i = 0; i < cp932.size();) {
+      const size_t width = plat::Cp932CharWidth(cp932, i);
+      const uint8_t c = static_cast<uint8_t>(cp932[i]);
+      if (width == 1 && c >= 0x80) {
+        Fail("half-width katakana cannot stand in a text run (its bytes read as the first of a two-byte "
+             "character); write them full-width");
+        return false;
+      }
+      if (c == kTextRunEscape && width == 1) body.u8(kTextRunEscape);
+      body.bytes(cp932.data() + i, width);
+      i += width;
+    }
+    body.u8(0);
+    return true;
+  }
+
+  // A readable item of a text program: 1 when written, 0 when the operand is not one (it is
+  // then a raw tail item), -1 after an error.
+  int ProgramItem(const std::string& op, ByteWriter& body) {
+    std::string_view s = Trim(op);
+    size_t n = 0;
+    while (n < s.size() && std::isalpha(static_cast<unsigned char>(s[n]))) ++n;
+    if (n == 0) return 0;
+    const std::string word = Lower(s.substr(0, n));
+    const std::string_view rest = Trim(s.substr(n));
+    static const std::map<std::string, uint8_t> kPlain = {
+        {"wait", TextOpWaitClick}, {"page", TextOpNewPage}, {"end", TextOpEnd}};
+    if (auto it = kPlain.find(word); it != kPlain.end()) {
+      if (!rest.empty()) {
+        Fail("'" + word + "' takes nothing");
+        return -1;
+      }
+      body.u8(it->second);
+      return 1;
+    }
+    if (word == "text" || word == "voice") {
+      std::string text;
+      if (rest.empty() || rest.front() != '"') {
+        Fail("write " + word + " \"...\" (a quoted string)");
+        return -1;
+      }
+      if (!ParseString(rest, text)) return -1;
+      if (word == "voice") return VoiceItem(text, body) ? 1 : -1;
+      // A line break in the text is the program's line feed between two runs.
+      size_t start = 0;
+      while (true) {
+        const size_t nl = text.find('\n', start);
+        const std::string part = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!part.empty() || (start == 0 && nl == std::string::npos)) {
+          if (!TextRunItem(part, body)) return -1;
+        }
+        if (nl == std::string::npos) break;
+        body.u8(TextOpLineFeed);
+        start = nl + 1;
+      }
+      return 1;
+    }
+    static const std::map<std::string, std::string> kCalls = {
+        {"colour", "colour(which, red, green, blue)"}, {"color", "colour(which, red, green, blue)"},
+        {"string", "string(slot)"}, {"typestring", "typestring(slot)"},
+        {"variable", "variable(index[, width[, pad]])"}, {"face", "face(number)"}, {"op", "op(code, bytes...)"}};
+    auto call = kCalls.find(word);
+    if (call == kCalls.end()) return 0;
+    if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') {
+      Fail("write " + call->second);
+      return -1;
+    }
+    std::vector<std::string> args;
+    std::string error;
+    if (!SplitOperands(rest.substr(1, rest.size() - 2), args, error)) {
+      Fail(error);
+      return -1;
+    }
+    return CallItem(word, call->second, args, body) ? 1 : -1;
+  }
+
+  bool CallItem(const std::string& word, const std::string& usage, const std::vector<std::string>& args,
+                ByteWriter& body) {
+    auto arity = [&](size_t low, size_t high) {
+      if (args.size() >= low && args.size() <= high) return true;
+      Fail("write " + usage);
+      return false;
+    };
+    auto number = [&](const std::string& text, int64_t low, int64_t high, const char* what, int64_t& out) {
+      if (!ParseInteger(text, out)) return false;
+      if (out < low || out > high) {
+        Fail(std::string(what) + " must be " + std::to_string(low) + ".." + std::to_string(high) + ", not " +
+             std::to_string(out));
+        return false;
+      }
+      return true;
+    };
+    int64_t v = 0;
+    if (word == "colour" || word == "color") {
+      if (!arity(4, 4)) return false;
+      body.u8(TextOpColour);
+      static const char* kWhat[] = {"the colour's number", "red", "green", "blue"};
+      for (size_t i = 0; i < 4; ++i) {
+        if (!number(args[i], 0, 255, kWhat[i], v)) return false;
+        body.u8(static_cast<uint8_t>(v));
+      }
+      return true;
+    }
+    if (word == "string" || word == "typestring") {
+      if (!arity(1, 1) || !number(args[0], 0, 255, "a string slot", v)) return false;
+      body.u8(word == "string" ? TextOpPrintString : TextOpTypeString);
+      body.u8(static_cast<uint8_t>(v));
+      return true;
+    }
+    if (word == "variable") {
+      if (!arity(1, 3)) return false;
+      int64_t index = 0, width = 0, pad = 0;
+      if (!number(args[0], 0, 0xFFFF, "a variable index", index)) return false;
+      if (args.size() > 1 && !number(args[1], 0, 255, "the width", width)) return false;
+      if (args.size() > 2 && !number(args[2], 0, 255, "the pad", pad)) return false;
+      body.u8(TextOpPrintVariable);
+      body.u16(static_cast<uint16_t>(index));
+      body.u8(static_cast<uint8_t>(width));
+      body.u8(static_cast<uint8_t>(pad));
+      return true;
+    }
+    if (word == "face") {
+      if (!arity(1, 1) || !number(args[0], INT32_MIN, 0xFFFFFFFFll, "a face number", v)) return false;
+      body.u8(TextOpFace);
+      body.u32(static_cast<uint32_t>(v & 0xFFFFFFFF));
+      return true;
+    }
+    // op(code, bytes...): any code with raw operand bytes.
+    if (!arity(1, SIZE_MAX) || !number(args[0], 0, 255, "a program code", v)) return false;
+    body.u8(static_cast<uint8_t>(v));
+    for (size_t i = 1; i < args.size(); ++i)
+      if (!TailItem(args[i], body, false)) return false;
+    return true;
+  }
+
+  bool VoiceItem(const std::string& utf8, ByteWriter& body) {
+    std::string name;
+    if (!ShownText(utf8, name)) return false;
+    if (name.empty() || name.size() > kVoiceNameLimit) {
+      Fail("a voice name has 1.." + std::to_string(kVoiceNameLimit) + " bytes, not " + std::to_string(name.size()) +
+           " (write op(19, ...) for a longer one)");
+      return false;
+    }
+    body.u8(TextOpVoice);
+    body.bytes(name.data(), name.size());
+    body.u8(0);
+    return true;
+  }
+
+  bool TailItem(const std::string& op, ByteWriter& body, bool shown = false) {
     if (op.size() >= 2 && op.front() == '{' && op.back() == '}') {  // a byte list
       std::vector<std::string> items;
       std::string error;
@@ -634,12 +828,13 @@ class Assembler {
         return false;
       }
       for (const std::string& item : items)
-        if (!TailItem(item, body)) return false;
+        if (!TailItem(item, body, shown)) return false;
       return true;
     }
     if (!op.empty() && op[0] == '"') {
       std::string text;
       if (!ParseString(op, text)) return false;
+      if (shown && !ShownText(text, text)) return false;
       body.bytes(text.data(), text.size());
       return true;
     }

@@ -1,0 +1,226 @@
+// The main window's menu commands (from the accelerator keys, the message windows' buttons and
+// the window's own posts), the message windows' one state as the rest of the program sees it,
+// skip and read skip, the backlog keys, the return to the title, and the doors to the system
+// screens, which stay shut until the screens exist.
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/game_wnd.h"
+#include "core/menu_commands.h"
+#include "graphics/screen_manager.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "script/script_interpreter.h"
+
+namespace {
+// The thread-priority request (WM_USER + 5): levels 0..4.
+constexpr uint32_t kSetPriorityMessage = plat::WM_USER + 5;
+}  // namespace
+
+// ---- Commands --------------------------------------------------------------------------------
+
+intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t) {
+  if (msg == menucmd::kCommandMessage) OnCommand(static_cast<uint32_t>(wParam & 0xFFFF));
+  if (msg == kSetPriorityMessage) SetThreadPriorityLevel(static_cast<int>(wParam));
+  return 0;
+}
+
+void CGameWnd::PostCommand(uint32_t id) {
+  if (HasWindow()) {
+    PostMessage(menucmd::kCommandMessage, id, 0);
+  } else {
+    OnCommand(id);  // no queue without a window
+  }
+}
+
+void CGameWnd::OnCommand(uint32_t id) {
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  switch (id) {
+    case menucmd::ToggleMessageWindow:
+      ToggleMessageWindow();
+      break;
+    case menucmd::FullScreen:
+      if (!closing) SetFullScreen(theApp.FullScreen ? 0 : 1, false);
+      break;
+    case menucmd::LoadSys:
+      RequestSystemScript("LOADSYS");
+      break;
+    case menucmd::SaveSys:
+      RequestSystemScript("SAVESYS");
+      break;
+    case menucmd::Help:
+      OnHelp();
+      break;
+    case menucmd::Skip:
+      SkipControl(0);
+      break;
+    case menucmd::ReadSkip:
+      OnReadSkipCommand();
+      break;
+    case menucmd::Backlog:
+      if (!closing && interp && interp->GetMainFlag() == 1) OpenBacklogIfAny();
+      break;
+    case menucmd::Auto:
+      if (!closing && interp) interp->SetAutoMode(!interp->IsAutoMode());
+      break;
+    default:
+      break;  // the ignored ids, and any other
+  }
+}
+
+void CGameWnd::RequestSystemScript(const char* name) {
+  if (closing || theApp.SystemCommandsAllowed != 1 || !m_pScriptInterpreter) return;
+  // The next step calls the script; a running wait ends first.
+  m_pScriptInterpreter->RequestScriptCall(name);
+}
+
+// The help file opens in the desktop's viewer, looked for in the data folder. The folder is never
+// made the current one: other threads open files by relative paths meanwhile.
+void CGameWnd::OnHelp() {
+  if (closing || theApp.HelpFile.empty()) return;
+  const std::string& name = theApp.HelpFile;
+  if (name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos) {
+    std::fprintf(stderr, "quorvane: the help file name %s is refused\n", name.c_str());
+    return;
+  }
+  const std::optional<std::string> path = plat::ResolvePath(theApp.DataDir + name);
+  if (!path || !plat::OpenDocument(*path))
+    std::fprintf(stderr, "quorvane: the help file %s cannot be opened\n", name.c_str());
+}
+
+// ---- The message windows' state --------------------------------------------------------------
+
+// One state for the whole program, the windows' own: 1 shown, 2 hidden by the player, 0 none.
+int CGameWnd::GetMessageWindowState() const {
+  return m_pScreenManager ? m_pScreenManager->GetMessageWindowsVisibility() : 0;
+}
+
+void CGameWnd::SetMessageWindowState(int state) {
+  if (m_pScreenManager) m_pScreenManager->SlideHideAllMessageWindows(state == kWindowsHidden ? 1 : 0);
+  if (HasWindow()) SetForeground();
+}
+
+void CGameWnd::ToggleMessageWindow() {
+  if (closing || !m_pScreenManager) return;
+  m_pScreenManager->SlideHideAllMessageWindows(GetMessageWindowState() == kWindowsShown ? 1 : 0);
+}
+
+// ---- Skip ------------------------------------------------------------------------------------
+
+// mode 1: Ctrl pressed, -1: Ctrl released, 0: the skip command.
+void CGameWnd::SkipControl(int mode) {
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (!interp || closing) return;
+  const bool skipping = interp->IsSkipping(true);
+  if (GetMessageWindowState() != kWindowsShown) {
+    if (mode == -1) {
+      interp->SetCtrlHeld(false);
+      return;
+    }
+    if (!skipping) ToggleMessageWindow();
+  }
+  if (mode == 1) {
+    interp->SetCtrlHeld(true);
+  } else if (mode == -1) {
+    interp->SetCtrlHeld(false);
+    return;
+  } else {
+    interp->SetSkip(!skipping);
+    if (skipping) return;
+  }
+  StopVoice();
+}
+
+void CGameWnd::OnReadSkipCommand() {
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (closing || !interp) return;
+  const uint8_t bits = interp->GetSkipBits();
+  interp->SetSkipBits(static_cast<uint8_t>(bits ^ 2));
+  if ((bits & 2) == 0) {
+    interp->SetSkip(false);
+    StopVoice();
+  }
+  if (GetMessageWindowState() != kWindowsShown) ToggleMessageWindow();
+}
+
+// The voice stops with a skip; the voice channel comes with the sound manager.
+void CGameWnd::StopVoice() {}
+
+// ---- Backlog ---------------------------------------------------------------------------------
+
+void CGameWnd::OpenBacklogFromInput() {
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (closing || !interp || interp->GetMainFlag() == 0) return;
+  if (m_pScreenManager && m_pScreenManager->IsBacklogAvailable()) OpenBacklogIfAny();
+}
+
+void CGameWnd::OpenBacklogIfAny() {
+  if (m_pScreenManager && m_pScreenManager->IsBacklogAvailable()) OpenBacklogScreen();
+}
+
+// ---- Title -----------------------------------------------------------------------------------
+
+void CGameWnd::ReturnToTitle() {
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (interp) interp->ClearClickPending();
+  // The frame animation, the sound channels and a running movie stop here once they exist.
+  hotspotMode = 0;
+  if (m_pScreenManager) {
+    m_pScreenManager->CloseAllMessageWindows();
+    m_pScreenManager->CloseAllChoiceModes();
+  }
+  if (interp) interp->StartScript("TITLE");
+}
+
+// ---- System screens --------------------------------------------------------------------------
+
+void CGameWnd::NotAvailable(const char* what) {
+  const std::string name(what);
+  const bool always = std::getenv("QV_DEBUG") != nullptr;
+  bool logged = false;
+  for (const std::string& n : notAvailableLogged_) logged = logged || n == name;
+  if (always || !logged) std::fprintf(stderr, "quorvane: %s is not available yet; nothing opens\n", what);
+  if (!logged) notAvailableLogged_.push_back(name);
+}
+
+bool CGameWnd::AnyScreenOpen() const { return false; }  // true while the stack shows a screen
+bool CGameWnd::OpenMenuScreen() {
+  NotAvailable("the in-game menu");
+  return false;
+}
+bool CGameWnd::OpenBacklogScreen() {
+  NotAvailable("the backlog screen");
+  return false;
+}
+bool CGameWnd::OpenSettingsScreen() {
+  NotAvailable("the settings screen");
+  return false;
+}
+bool CGameWnd::OpenSaveScreen() {
+  NotAvailable("the save screen");
+  return false;
+}
+bool CGameWnd::OpenLoadScreen() {
+  NotAvailable("the load screen");
+  return false;
+}
+bool CGameWnd::OpenTitleScreen(int32_t) {
+  NotAvailable("the title screen");
+  return false;
+}
+bool CGameWnd::ShowConfirmDialog() {
+  NotAvailable("the confirmation screen");
+  return false;
+}
+void CGameWnd::QuickSaveKey() { NotAvailable("quick save (F3)"); }
+void CGameWnd::QuickLoadKey() { NotAvailable("quick load (F4)"); }
+
+// ---- Choice hotspots: none until the script's hotspot commands define them ----------------
+
+int CGameWnd::HitTestHotspot(int, int) const { return -1; }
+void CGameWnd::ClickHotspot(int, int, int) {}
+void CGameWnd::NavigateHotspots(int) {}
