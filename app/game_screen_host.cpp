@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "app/data_access.h"
 #include "app/game_app.h"
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/surface.h"
+#include "platform/cursor.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
 
@@ -22,6 +24,16 @@ void CGameScreenHost::Repaint(const GameRect* windowRect) {
 bool CGameScreenHost::WindowClosing() { return wnd_.closing != 0; }
 void CGameScreenHost::ClearFadeBusy() { wnd_.fadeBusy = 0; }
 bool CGameScreenHost::PollAdvance() { return g_inputState && g_inputState->PollAdvanceInput() != 0; }
+uint32_t CGameScreenHost::GameTime() { return g_gameClock.now; }
+
+bool CGameScreenHost::CursorPosition(int32_t& x, int32_t& y) {
+  int cx = 0, cy = 0;
+  // A pointer outside the client area still has a position the view may follow.
+  plat::GetCursorPos(cx, cy);
+  x = cx;
+  y = cy;
+  return true;
+}
 void CGameScreenHost::EffectFrameShown() { theApp.TakeDueCaptures(); }
 
 void CGameScreenHost::SetReady() {
@@ -68,6 +80,10 @@ void CGameScreenHost::PlayAnimationEffect(int32_t channel, bool loop) {
   // Playing the sound itself waits for the sound manager: when it and the audio device exist
   // and theApp.EffectsOn is set, SetVolume(channel, theApp.EffectVolume), Play(channel, loop, 0)
   // and then interp->SetLoopingChannel(-1).
+}
+
+bool CGameScreenHost::LoadDataEntry(const std::string& name, std::vector<uint8_t>& bytes) {
+  return LoadOtherDataEntry(name, bytes);
 }
 
 std::string CGameScreenHost::ThumbnailPictureName() {

@@ -16,6 +16,14 @@
 GameSettings& CGameScriptHost::Settings() { return theApp; }
 CScreenManager* CGameScriptHost::ScreenManager() { return wnd_.ScreenManager(); }
 
+bool CGameScriptHost::ScrollSkipRequested() {
+  return wnd_.ScreenManager() && wnd_.ScreenManager()->ScrollSkipRequested();
+}
+
+bool CGameScriptHost::ScrollViewActive() {
+  return wnd_.ScreenManager() && wnd_.ScreenManager()->IsScrollViewActive();
+}
+
 bool CGameScriptHost::BeginMusicScreenFade() {
   wnd_.savedMenuAllowed = wnd_.menuAllowed;
   wnd_.menuAllowed = 0;

@@ -23,6 +23,8 @@ class CGameScriptHost : public ScriptHost {
   void ClearCursorOverride() override;
   bool MakeThumbnail(uint8_t* pixels, int32_t page) override;
   std::vector<uint8_t> SaveGraphicsLog() override;
+  bool ScrollSkipRequested() override;
+  bool ScrollViewActive() override;
   // The message windows, through the screen manager.
   bool AnyScreenOpen() override;
   int GetMessageWindowState() override;

@@ -186,6 +186,7 @@ void CGameWnd::OnLButtonDown(uint32_t flags, int x, int y) {
     ClickHotspot(x, y, 1);
   if (m_pScreenManager) m_pScreenManager->MessageWindowsMouseDown(flags, ScreenPoint{x, y});
   if (theApp.ClickStopsSkipAuto) clickFlag = 1;
+  if (m_pScreenManager && m_pScreenManager->IsScrollViewActive()) m_pScreenManager->OnScrollViewButtonDown({x, y});
 }
 
 void CGameWnd::OnLButtonUp(uint32_t flags, int x, int y) {
@@ -214,6 +215,7 @@ void CGameWnd::OnRButtonDown(uint32_t, int x, int y) {
     PostCommand(menucmd::ToggleMessageWindow);
   } else if (GetMessageWindowState() == kWindowsHidden) {
     PostCommand(menucmd::ToggleMessageWindow);
+    if (m_pScreenManager && m_pScreenManager->IsScrollViewActive()) m_pScreenManager->SkipScrollView();
     return;
   } else if (menuAllowed == 1) {
     if (m_pScreenManager && m_pScreenManager->IsAnyMessageWindowSliding())
@@ -221,6 +223,7 @@ void CGameWnd::OnRButtonDown(uint32_t, int x, int y) {
     else
       OpenMenuScreen();
   }
+  if (m_pScreenManager && m_pScreenManager->IsScrollViewActive()) m_pScreenManager->SkipScrollView();
   if (hotspotMode == kHotspotCancelAllowed) ClickHotspot(x, y, -1);
 }
 
@@ -247,6 +250,9 @@ void CGameWnd::OnMouseMove(uint32_t flags, int, int) {
     currentHotspot = static_cast<uint8_t>(HitTestHotspot(x, y));
     lastMouseX = x;
     lastMouseY = y;
+  }
+  if (m_pScreenManager && m_pScreenManager->IsScrollViewActive()) {
+    m_pScreenManager->OnScrollViewMouseMove(flags, ScreenPoint{x, y});
   }
 }
 

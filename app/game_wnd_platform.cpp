@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
+#include "graphics/screen_manager.h"
 
 #include <vector>
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_rect.h"
 #include "platform/system.h"
@@ -35,6 +36,10 @@ class ScreenHost {
   virtual void ClearFadeBusy() {}
   // The player asks to advance (CInputState::PollAdvanceInput).
   virtual bool PollAdvance() { return false; }
+  // The game clock's time (ms).
+  virtual uint32_t GameTime() { return 0; }
+  // The pointer's position in client coordinates (false, and the point untouched, when unknown).
+  virtual bool CursorPosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
   // A frame of an effect has reached the window (the program takes the captures due by then).
   virtual void EffectFrameShown() {}
 
@@ -59,6 +64,9 @@ class ScreenHost {
   // script and, when sound effects are on, the effect loaded on the channel plays (looping or
   // once) at the effect volume.
   virtual void PlayAnimationEffect(int32_t /*channel*/, bool /*loop*/) {}
+  // The whole of an entry of the data set "DATA" (rule masks); false when it is missing or cannot
+  // be read.
+  virtual bool LoadDataEntry(const std::string& /*name*/, std::vector<uint8_t>& /*bytes*/) { return false; }
   // The system screens' canvas surface (the picture under an open system screen), or null.
   virtual CSurface* ScreenCanvasSurface() { return nullptr; }
   // The main window's thumbnail picture name (empty when none is set).

@@ -26,6 +26,9 @@ int CScreenManager::CreateSurfaces(std::unique_ptr<CMessageWindowSetBase> window
     if (!surface->Create32(kScreenWidth, kScreenHeight)) return 0;
     surface->Fill(0, 0, 0, 0);
     m_pages[page] = std::move(surface);
+    // Recorded like any created page, so that a replay clears them too instead of leaving what
+    // the game before the load had drawn there.
+    LogPageCreated(page, kScreenWidth, kScreenHeight);
   }
   m_work = std::make_unique<CSurface>();
   if (!m_work->Create32(kScreenWidth, kScreenHeight)) {
@@ -87,6 +90,10 @@ void CScreenManager::Paint(plat::Canvas& dc, const GameRect* update) {
     FillCanvasBlack(dc, ScreenRect);
     return;
   }
+  if (m_shake.active) {
+    PaintShake(dc);
+    return;
+  }
   GameRect pageRect;
   ScreenPoint point;
   if (update) {
@@ -110,7 +117,7 @@ void CScreenManager::Present(plat::Canvas& dc, const GameRect& pageRect, ScreenP
   const GameRect windowRect{point.x, point.y, point.x + w, point.y + h};
   if (!m_displayShown || !display || !display->Is32()) {
     FillCanvasBlack(dc, rectutil::Intersect(windowRect, ScreenRect));
-  } else if (m_transitionRunning || !m_work || !m_windowSet) {
+  } else if (m_transitionRunning || !m_work || (!m_windowSet && !m_scrollViewActive)) {
     // Effects draw into the display page and show it as it is, without the windows; with no
     // windows to compose the work surface would only be an extra copy.
     const GameRect covered = rectutil::Intersect(src, {0, 0, display->Width(), display->Height()});
@@ -133,6 +140,7 @@ void CScreenManager::Present(plat::Canvas& dc, const GameRect& pageRect, ScreenP
           rectutil::Intersect(bandPage, {0, 0, display->Width(), display->Height()});
       if (!rectutil::Equal(bandCovered, bandPage)) m_work->FillRectRgb(band, 0, 0, 0);
       m_work->CopyRect({band.left, band.top}, *display, bandPage);
+      if (m_scrollViewActive) ComposeScrollView(*m_work, band, {band.left, band.top});
       ComposeWindows(*m_work, {band.left, band.top}, bandPage);
       m_work->BlitToDC(dc, band, {band.left, band.top});
     }
@@ -153,11 +161,20 @@ void CScreenManager::DrawScreenRect(const GameRect& rIn, CSurface& target, Scree
   const int32_t h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
   CSurface* display = GetDisplaySurface();
+  target.FillRectRgb({point.x, point.y, point.x + w, point.y + h}, 0, 0, 0);
   if (m_displayShown && display) {
-    target.FillRectRgb({point.x, point.y, point.x + w, point.y + h}, 0, 0, 0);
-    target.CopyRect(point, *display, rectutil::Offset(r, m_scrollX, m_scrollY));
-  } else {
-    target.FillRectRgb({point.x, point.y, point.x + w, point.y + h}, 0, 0, 0);
+    const ScreenPoint o = ShakeOffset();
+    target.CopyRect(point, *display, rectutil::Offset(r, m_scrollX + o.x, m_scrollY + o.y));
+    if (m_shake.active && m_shake.phase != 0) {
+      // The shake's black strips, where they fall in r.
+      for (const GameRect& strip : {GameRect{m_shake.stripX, 0, m_shake.stripX + m_shake.xAmplitude, kScreenHeight},
+                                    GameRect{0, m_shake.stripY, kScreenWidth, m_shake.stripY + m_shake.yAmplitude}}) {
+        const GameRect part = rectutil::Intersect(strip, r);
+        if (!rectutil::IsEmpty(part)) {
+          target.FillRectRgb(rectutil::Offset(part, point.x - r.left, point.y - r.top), 0, 0, 0);
+        }
+      }
+    }
   }
   if (m_overlay) {
     const GameRect part = rectutil::Intersect(r, m_overlayRect);
@@ -166,6 +183,17 @@ void CScreenManager::DrawScreenRect(const GameRect& rIn, CSurface& target, Scree
                       rectutil::Offset(part, -m_overlayRect.left, -m_overlayRect.top));
     }
   }
+  if (m_scrollViewActive) ComposeScrollView(target, r, point);
+}
+
+void CScreenManager::ComposeScrollView(CSurface& target, const GameRect& windowRect, ScreenPoint point) {
+  // The part of the window rectangle inside the view, from the view's place on its page.
+  const GameRect part = rectutil::Intersect(windowRect, m_scroll.window);
+  CSurface* page = GetPage(m_scroll.page);
+  if (rectutil::IsEmpty(part) || !page) return;
+  const GameRect source = rectutil::Offset(part, m_scroll.view.left - m_scroll.window.left,
+                                           m_scroll.view.top - m_scroll.window.top);
+  target.CopyRect({point.x + part.left - windowRect.left, point.y + part.top - windowRect.top}, *page, source);
 }
 
 bool CScreenManager::StepAnimation(uint32_t time) { return m_animPlayer->Tick(time); }
@@ -193,13 +221,20 @@ bool CScreenManager::PresentAnimationFrame(plat::Canvas& dc, const GameRect& pag
 }
 
 void CScreenManager::Tick(uint32_t time) {
-  (void)time;  // scroll view and shake: none runs until they exist (tick mode stays 0)
+  if (m_tickMode == 2) {
+    TickScrollView(time);
+  } else if (m_tickMode == 3) {
+    TickShake(time);
+  }
   if (m_screenFade) StepScreenFade();
 }
 
 void CScreenManager::AddIdleDeadlines(IdleDeadline& due) const {
   if (m_screenFade) due.Now();
   if (m_windowSet) m_windowSet->AddIdleDeadlines(due);
+  if (m_tickMode == 2) AddScrollViewDeadline(due);
+  // A shake steps at the first tick after its step time.
+  if (m_tickMode == 3 && m_shake.active) due.At(m_shake.nextStep + 1);
 }
 
 // ---- Page operations ----------------------------------------------------------------------
@@ -482,16 +517,6 @@ void CScreenManager::DrawRichText(int32_t page, int32_t x, int32_t y, const uint
   (void)text;
   (void)length;
 }
-
-bool CScreenManager::BeginScrollView(int32_t, int32_t, const GameRect&, const GameRect&,
-                                     ScreenPoint, ScreenPoint, uint32_t) {
-  return false;
-}
-
-bool CScreenManager::BeginShake(int32_t, int32_t, int32_t, int32_t) { return false; }
-
-void CScreenManager::RuleTransition(int32_t, int32_t, int32_t, int32_t, int32_t,
-                                    const std::string&) {}
 
 // ---- Effect time --------------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/game_rect.h"
+#include "graphics/graphics_op_log.h"
 #include "graphics/message_window_set_base.h"
 #include "core/idle_deadline.h"
 #include "graphics/screen_host.h"
@@ -30,6 +31,9 @@ class CTransitionEffect;
 struct TransitionParams;
 namespace fade_blend {
 class Picture;
+}
+namespace rule_frame {
+class Frames;
 }
 namespace plat {
 class Canvas;
@@ -63,6 +67,36 @@ struct TransitionScratch {
   int32_t srcStride = 0;  // bytes per source row
   int32_t dstStride = 0;  // bytes per display page row
   uint8_t srcBytesPerPixel = 4;  // 1 for an 8-bit source, else 4
+};
+
+// The scroll view's state (see BeginScrollView).
+struct ScrollViewState {
+  uint8_t skipRequested = 0;  // the first right-button request was made
+  uint8_t dragging = 0;       // the left button went down inside the view
+  uint8_t page = 0;           // the page shown in the view
+  uint8_t mode = 0;           // 0..5
+  GameRect area;              // the part of the page the view may show
+  GameRect window;            // where the view is shown, in window coordinates
+  GameRect view;              // the part of the page shown now
+  ScreenPoint start, end;     // the view's top-left corner in the page
+  ScreenPoint lastMouse;      // window coordinates
+  ScreenPoint travel;         // end - start
+  int32_t viewWidth = 0, viewHeight = 0;
+  uint32_t duration = 0, lastTime = 0, elapsed = 0;
+  ScreenPoint moved;          // how far the view has moved from the start
+};
+
+// The shake's state (see BeginShake).
+struct ShakeState {
+  uint8_t active = 0;
+  int32_t cycles = 0;
+  int32_t xAmplitude = 0, yAmplitude = 0;
+  int32_t duration = 0;
+  uint32_t nextStep = 0;
+  uint8_t phase = 0;       // 0 not yet moved, 1 shown moved by +amplitude, 2 by -amplitude
+  int32_t steps = 0;       // completed cycles
+  int32_t scrollX = 0, scrollY = 0;  // the last step's movement
+  int32_t stripX = 0, stripY = 0;    // where the black strips uncovered by it begin
 };
 
 class CScreenManager {
@@ -111,11 +145,12 @@ class CScreenManager {
   void DrawScreenRect(const GameRect& r, CSurface& target, ScreenPoint point);
 
   // The frame-animation player's step (main loop; true when it flipped a frame) and the scroll
-  // view / shake tick (periodic update; nothing until those effects exist).
+  // view or shake tick (periodic update).
   bool StepAnimation(uint32_t time);
   void Tick(uint32_t time);
   // When the step or the tick next has work (see core/idle_deadline.h): the running screen
-  // fade at once; the animation, scroll view and shake add theirs as they come.
+  // fade at once, a moving scroll view when it has moved another pixel, a shake at its next
+  // step; the animation adds its own once it exists.
   void AddIdleDeadlines(IdleDeadline& due) const;
   CFrameAnimPlayer& AnimPlayer() { return *m_animPlayer; }
   const CFrameAnimPlayer& AnimPlayer() const { return *m_animPlayer; }
@@ -158,21 +193,54 @@ class CScreenManager {
   bool LoadSaveThumbnail(int32_t slot, int32_t page, int32_t x, int32_t y);
   // A new surface owned by the caller, or null.
   std::unique_ptr<CSurface> Snapshot();
-  // The operation log's serialised block (empty while there is no log).
+  // The operation log's block (empty when the log has no records), and its replay after a load.
   std::vector<uint8_t> SaveGraphicsLog();
   void RestoreGraphicsLog(const uint8_t* block, size_t size);
+  CGraphicsOpLog& OpLog() { return m_opLog; }
+  const CGraphicsOpLog& OpLog() const { return m_opLog; }
 
   // ---- Text settings (the drawing itself comes with rich text) ----------------------------
   void SetFontHeight(int32_t height);
   void SetFontStyle(bool bold, bool italic);
   void DrawRichText(int32_t page, int32_t x, int32_t y, const uint8_t* text, size_t length);
 
-  // ---- Effects not built yet: they report "not started" so their commands complete --------
+  // ---- Scroll view and shake (advanced by Tick from the periodic update) -------------------
+  // A window-sized part of a large page, moved from a start point to an end point over a time,
+  // or dragged by the player. Rectangles in page and window pixels; false when there is nothing
+  // to scroll (the command then completes at once), true when the view runs and will complete
+  // the current script command when it ends.
   bool BeginScrollView(int32_t mode, int32_t page, const GameRect& area, const GameRect& view,
-                       ScreenPoint start, ScreenPoint end, uint32_t time);
-  bool BeginShake(int32_t cycles, int32_t xAmplitude, int32_t yAmplitude, int32_t totalTime);
-  void RuleTransition(int32_t type, int32_t page, int32_t time, int32_t invert, int32_t edge,
+                       ScreenPoint start, ScreenPoint end, uint32_t duration);
+  void TickScrollView(uint32_t time);
+  void MoveScrollView(int32_t dx, int32_t dy, bool finish);
+  // The player's right-button request.
+  void SkipScrollView();
+  // The left button went down at a window point: whether it lies in the view.
+  bool OnScrollViewButtonDown(ScreenPoint point);
+  // flags: the mouse message's MK_ bits.
+  void OnScrollViewMouseMove(uint32_t flags, ScreenPoint point);
+  bool IsScrollViewActive() const { return m_scrollViewActive != 0; }
+  bool ScrollSkipRequested() const { return m_scroll.skipRequested != 0; }
+  // The whole window shakes back and forth `cycles` times over `duration` ms; false when
+  // refused (the command then completes at once), true when it runs and will complete it.
+  bool BeginShake(int32_t cycles, int32_t xAmplitude, int32_t yAmplitude, int32_t duration);
+  void TickShake(uint32_t time);
+  bool IsShaking() const { return m_shake.active != 0; }
+
+  // ---- Rule transitions (blocking) ----------------------------------------------------------
+  // The window's area of the display page becomes `page` through the grey levels of a mask from
+  // the data set "DATA" (type 0 soft, 1 hard, 2 soft edge; times already scaled by the caller).
+  // Without a source page or a shown display page the script command is completed.
+  void RuleTransition(int32_t type, int32_t page, int32_t duration, int32_t invert, int32_t edge,
                       const std::string& maskName);
+  // The transition itself; false, and nothing drawn, when a surface, the mask or the type is
+  // missing or wrong.
+  bool RunRuleTransition(CSurface* target, int32_t type, CSurface* source, int32_t duration,
+                         int32_t invert, int32_t edge, const std::string& maskName);
+  // Nearest-neighbour scaling of the rectangle of a mask (rows of `stride` bytes) to
+  // width x height bytes.
+  static void ScaleMask(const uint8_t* source, uint8_t* destination, const GameRect& rect,
+                        int32_t stride, int32_t width, int32_t height);
 
   // ---- Fades and cross-fades (blocking, drawn straight into the window) -------------------
   // page >= 0 fades page in from the colour; page < 0 fades the display page out to it.
@@ -313,6 +381,7 @@ class CScreenManager {
   // ---- Members ----------------------------------------------------------------------------
   uint8_t m_mmx = 0;       // copy of GameSettings::MmxPresent taken at construction
   uint8_t m_tickMode = 0;  // 0 none, 2 scroll view, 3 shake
+  CGraphicsOpLog m_opLog{*this};
   int32_t m_displayShown = 0;
   int32_t m_displayPage = 0;
   int32_t m_scrollX = 0;
@@ -325,7 +394,8 @@ class CScreenManager {
   int32_t m_fontHeight = 16;
   int32_t m_bold = 1;
   int32_t m_italic = 0;
-  uint8_t m_shakeActive = 0;
+  ShakeState m_shake;
+  ScrollViewState m_scroll;
   std::unique_ptr<CSurface> m_overlay;  // the fade overlay surface while a blend runs
   GameRect m_overlayRect;
   uint8_t m_scrollViewActive = 0;
@@ -348,7 +418,7 @@ class CScreenManager {
   // Present's picture while a frame animation runs; false when none runs.
   bool PresentAnimationFrame(plat::Canvas& dc, const GameRect& pageRect, ScreenPoint point);
 
-  // Operation log hooks: they record nothing until the log exists.
+  // The operation log's recording, at the points where the page operations make their records.
   void LogPageFreed(int32_t page);
   void LogPageCreated(int32_t page, int32_t width, int32_t height);
   void LogPageCleared(int32_t page, uint8_t blue, uint8_t green, uint8_t red);
@@ -384,6 +454,27 @@ class CScreenManager {
                        plat::Canvas* dc);
   void RepaintScratchRect();
   void FinishScreenFade();
+  // One rule transition's frames: the drivers of the three types and their common loop.
+  struct RuleRun {
+    rule_frame::Frames& frames;
+    CSurface& frame;
+    plat::Canvas* dc;
+    uint32_t duration;
+    uint32_t edge;
+  };
+  void RuleSoft(RuleRun& run);
+  void RuleHard(RuleRun& run);
+  void RuleEdge(RuleRun& run);
+  void RunRuleFrames(RuleRun& run, uint64_t end);
+  void FinishScrollView();
+  void AddScrollViewDeadline(IdleDeadline& due) const;
+  // Draws the part of a window rectangle that the scroll view covers into `target`, the
+  // rectangle's corner at `point`.
+  void ComposeScrollView(CSurface& target, const GameRect& windowRect, ScreenPoint point);
+  // The shake's picture in the canvas: the display shifted by the phase, the strips black.
+  void PaintShake(plat::Canvas& dc);
+  // The shake's displacement of the picture in the current phase (window = page - it).
+  ScreenPoint ShakeOffset() const;
 
   ScreenHost m_nullHost;
   ScreenHost* m_host = &m_nullHost;

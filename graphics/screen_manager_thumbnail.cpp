@@ -1,5 +1,4 @@
-// Save thumbnails, slot thumbnails from the save file, the snapshot of the display, and the hooks
-// of the graphics operation log.
+// Save thumbnails, slot thumbnails from the save file and the snapshot of the display.
 
 #include <algorithm>
 #include <cstdint>
@@ -81,29 +80,11 @@ std::unique_ptr<CSurface> CScreenManager::Snapshot() {
   snap->Fill(0, 0, 0, 0);
   if (display) {
     snap->Copy({0, 0}, *display, {0, 0, display->Width(), display->Height()}, nullptr);
+    if (m_scrollViewActive) {
+      ComposeScrollView(*snap, m_scroll.window,
+                        {m_scroll.window.left + m_scrollX, m_scroll.window.top + m_scrollY});
+    }
     ComposeWindows(*snap, {0, 0}, {0, 0, display->Width(), display->Height()});
   }
   return snap;
 }
-
-// ---- Operation log ------------------------------------------------------------------------
-// The page operations call these at the points where their records belong; they keep nothing
-// until the log exists, so a saved game restores no pages yet.
-
-std::vector<uint8_t> CScreenManager::SaveGraphicsLog() { return {}; }
-void CScreenManager::RestoreGraphicsLog(const uint8_t*, size_t) {}
-
-void CScreenManager::LogPageFreed(int32_t) {}
-void CScreenManager::LogPageCreated(int32_t, int32_t, int32_t) {}
-void CScreenManager::LogPageCleared(int32_t, uint8_t, uint8_t, uint8_t) {}
-void CScreenManager::LogPictureLoaded(int32_t, const std::string&, int32_t, int32_t) {}
-void CScreenManager::LogRectFilled(int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t, uint8_t,
-                                   uint8_t) {}
-void CScreenManager::LogCopy(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                             int32_t) {}
-void CScreenManager::LogCopyAlpha(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                  int32_t) {}
-void CScreenManager::LogBlend(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                              int32_t, int32_t) {}
-void CScreenManager::LogAlphaBlend(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                   int32_t, int32_t) {}

@@ -1,13 +1,16 @@
 // Display commands: pages, pictures, fills, copies and blends, fades and transitions, frame
-// animations. Each reads its operands, calls the screen manager and decides when the command is
-// complete. Commands whose effect belongs to a part of the engine that does not exist yet (rich
-// text, rule transitions, scroll view and shake, the operation log) complete without effect and
-// say so once.
+// animations, the replay of a loaded game's pictures. Each reads its operands, calls the screen
+// manager and decides when the command is complete (the scroll view, the shake and the
+// animation complete theirs when they end). Commands whose effect belongs to a part of the
+// engine that does not exist yet (rich text) complete without effect and say so once.
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "core/game_settings.h"
+#include "core/helpers.h"
 #include "core/message_box.h"
 #include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
@@ -239,7 +242,24 @@ int CScriptInterpreter::OpDrawAnimationFrame() {
   return 1;
 }
 
-int CScriptInterpreter::OpRuleTransition() { return NotBuilt("OpRuleTransition"); }
+int CScriptInterpreter::OpRuleTransition() {
+  const int32_t type = ReadValue();
+  const int32_t page = ReadValue();
+  const int32_t time = ReadValue();
+  const int32_t invert = ReadValue();
+  const int32_t edge = ReadValue();
+  std::string mask = ReadName();
+  if (CScreenManager* sm = host_->ScreenManager()) {
+    // A negative time counts as its size; the edge width is scaled like a time.
+    auto scaled = [sm](int32_t t) {
+      return sm->ScaleEffectTime(static_cast<int32_t>(std::min<int64_t>(std::llabs(int64_t{t}), INT32_MAX)));
+    };
+    AddDefaultExtension(mask, ".bin");
+    sm->RuleTransition(type, page, scaled(time), invert, scaled(edge), mask);
+  }
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpStretchRect() {
   const uint8_t mode = ReadByte();
@@ -268,9 +288,37 @@ int CScriptInterpreter::OpStretchRect() {
   return 1;
 }
 
-int CScriptInterpreter::OpScrollView() { return NotBuilt("OpScrollView"); }
+int CScriptInterpreter::OpScrollView() {
+  const uint8_t mode = ReadByte();
+  const int32_t page = ReadValue();
+  GameRect area, view;
+  for (GameRect* r : {&area, &view}) {
+    const int32_t x = ReadValue(), y = ReadValue(), w = ReadValue(), h = ReadValue();
+    *r = rectutil::FromSize(x, y, w, h);
+  }
+  const int32_t startX = ReadValue(), startY = ReadValue();
+  const int32_t endX = ReadValue(), endY = ReadValue();
+  const int32_t time = ReadValue();
+  CScreenManager* sm = host_->ScreenManager();
+  // A view that runs completes the command when it ends.
+  if (sm && sm->BeginScrollView(mode, page, area, view, {startX, startY}, {endX, endY},
+                                static_cast<uint32_t>(time) & 0xFFFF)) {
+    return 1;
+  }
+  SetReady();
+  return 1;
+}
 
-int CScriptInterpreter::OpShake() { return NotBuilt("OpShake"); }
+int CScriptInterpreter::OpShake() {
+  const int32_t cycles = ReadValue();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  const int32_t time = ReadValue();
+  CScreenManager* sm = host_->ScreenManager();
+  if (sm && sm->BeginShake(cycles, x, y, time)) return 1;
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpLoadAnimation() {
   for (int i = 0; i < 4; ++i) ReadByte();
@@ -304,4 +352,13 @@ int CScriptInterpreter::OpDrawSlotThumbnail() {
   return 1;
 }
 
-int CScriptInterpreter::OpReplayGraphicsLog() { return NotBuilt("OpReplayGraphicsLog"); }
+int CScriptInterpreter::OpReplayGraphicsLog() {
+  // The block of the last loaded slot is replayed once, then forgotten.
+  if (!loadedGraphicsLog_.empty()) {
+    std::vector<uint8_t> block;
+    block.swap(loadedGraphicsLog_);
+    if (CScreenManager* sm = host_->ScreenManager()) sm->RestoreGraphicsLog(block.data(), block.size());
+  }
+  SetReady();
+  return 1;
+}

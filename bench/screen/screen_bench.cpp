@@ -1,5 +1,6 @@
-// Composing and presenting the display page, and one step of a full-screen cross-fade, each
-// against memcpy of the same bytes (one 800 x 600 32-bit picture) in the same run.
+// Composing and presenting the display page, one step of a full-screen cross-fade and one frame
+// of a rule transition, each against memcpy of the same bytes (one 800 x 600 32-bit picture) in
+// the same run. Goal for the rule transition's frame: at most 3 x memcpy.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "bench/common/screen_memcpy.h"
 #include "graphics/fade_blend.h"
+#include "graphics/rule_frame.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
 #include "platform/canvas.h"
@@ -21,6 +23,17 @@ void Fill(CSurface& s, uint8_t seed) {
     uint8_t* row = s.Row(y);
     for (int x = 0; x < s.Width() * 4; ++x) row[x] = static_cast<uint8_t>(x * 13 + y * 7 + seed);
   }
+}
+
+// The old and the new picture of a full-screen effect, and the surface its frames are built in.
+bool TwoPicturesAndAFrame(benchmark::State& state, CSurface& a, CSurface& b, CSurface& frame) {
+  if (!a.Create32(800, 600) || !b.Create32(800, 600) || !frame.Create32(800, 600)) {
+    state.SkipWithError("no surfaces");
+    return false;
+  }
+  Fill(a, 1);
+  Fill(b, 90);
+  return true;
 }
 
 void BM_Memcpy(benchmark::State& state) { bench_common::ScreenMemcpy(state); }
@@ -50,12 +63,7 @@ BENCHMARK(BM_PaintDisplayPage);
 // half, into the frame surface and the canvas.
 void BM_CrossFadeStep(benchmark::State& state) {
   CSurface a, b, frame;
-  if (!a.Create32(800, 600) || !b.Create32(800, 600) || !frame.Create32(800, 600)) {
-    state.SkipWithError("no surfaces");
-    return;
-  }
-  Fill(a, 1);
-  Fill(b, 90);
+  if (!TwoPicturesAndAFrame(state, a, b, frame)) return;
   fade_blend::Picture oldPic, newPic;
   oldPic.Take(a);
   newPic.Take(b);
@@ -72,6 +80,47 @@ void BM_CrossFadeStep(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
 BENCHMARK(BM_CrossFadeStep);
+
+// One frame of a rule transition over the full screen: the states of the frame's progress, then
+// the pixels whose states changed, into the frame surface and the canvas. Arguments: the type;
+// the mask (0 a radial ramp as rule masks are drawn, 1 noise, where a frame's changes touch
+// every block); and how far apart frames are in ms (the transition's loop runs frames back to
+// back, about 1 ms apart on this machine; 16 ms stands for a machine that manages 60 a second).
+// Frames move on through a 2-second transition (the edge type: 1 s and 4 ms a level), start to end.
+void BM_RuleFrame(benchmark::State& state) {
+  const int32_t type = static_cast<int32_t>(state.range(0));
+  CSurface a, b, frame;
+  if (!TwoPicturesAndAFrame(state, a, b, frame)) return;
+  std::vector<uint8_t> mask(800 * 600);
+  uint32_t noise = 12345;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      noise = noise * 1103515245 + 12345;
+      const int dx = x - 400, dy = y - 300;
+      const int radial = 255 - (dx * dx + dy * dy) * 255 / (400 * 400 + 300 * 300);
+      mask[y * 800 + x] = rule_frame::Mapped(type, false, static_cast<uint8_t>(
+                                                              state.range(1) ? noise >> 24 : radial));
+    }
+  }
+  rule_frame::Frames frames;
+  if (!frames.Prepare(type, type == rule_frame::kEdge ? 1000 : 2000, type == rule_frame::kEdge ? 4 : 0, mask, a, b)) {
+    state.SkipWithError("no frames");
+    return;
+  }
+  plat::Canvas canvas;
+  const uint64_t step = static_cast<uint64_t>(state.range(2));
+  const uint64_t end = rule_frame::EndValue(type, type == rule_frame::kEdge ? 1000 : 2000,
+                                            type == rule_frame::kEdge ? 4 : 0);
+  uint64_t acc = 0;
+  for (auto _ : state) {
+    acc = acc + step > end ? 0 : acc + step;
+    frames.Compute(acc, frame, &canvas);
+    benchmark::DoNotOptimize(canvas.Pixels());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_RuleFrame)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 16}});
 
 }  // namespace
 
