@@ -221,7 +221,15 @@ int CScriptInterpreter::OpSetFontStyle() {
   return 1;
 }
 
-int CScriptInterpreter::OpDrawRichText() { return NotBuilt("OpDrawRichText"); }
+int CScriptInterpreter::OpDrawRichText() {
+  const int32_t page = ReadValue();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  CScreenManager* sm = host_->ScreenManager();
+  if (sm && !operandOverrun_) sm->DrawRichText(page, x, y, TailData(), TailSize());
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpStartAnimation() { return NotBuilt("OpStartAnimation"); }
 
