@@ -131,6 +131,12 @@ class Hand {
 
 bool SameRect(const GameRect& a, const GameRect& b) { return rectutil::Equal(a, b); }
 
+std::string Letters(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += static_cast<char>('A' + i % 26);
+  return s;
+}
+
 // Sets the language for one test and puts it back.
 struct LanguageScope {
   int32_t saved = LanguageIndex;
@@ -223,6 +229,22 @@ TEST(ScreenRichText, SmoothFlagDrawsSmoothedCharacters) {
   EXPECT_TRUE(SamePixels(rig.Page(), Hand(rig.Page(), 16, true).Units(10, 10, {{Table('A'), kWhite}, {"b", kWhite}}).Surface()));
 }
 
+TEST(ScreenRichText, HugeHeightsStayInsideThePage) {
+  Rig rig(900, 700);
+  rig.sm.ShowPage(2, 0, 0);
+  rig.host.repaints.clear();
+  rig.sm.SetFontHeight(INT32_MAX);
+  rig.sm.SetTextLayout(30, 2, 1, 80, 1);  // smoothed: the work picture is bounded by the glyph's
+  rig.Draw({255, 'A', 0x82, 0xA0, 0, 10, 1, 0, 255, 1, 0}, INT32_MAX - 5, INT32_MAX - 5);
+  rig.Draw({255, 'A', 0}, -100, -100);
+  rig.sm.DrawWrappedText(2, 0, 0, Letters(80));
+  // Positions saturate instead of wrapping (the sanitizers watch the pixel writes).
+  // The first text lies wholly outside the screen and repaints nothing.
+  ASSERT_EQ(rig.host.repaints.size(), 2u);
+  EXPECT_TRUE(SameRect(rig.host.repaints[0], ScreenRect));
+  EXPECT_TRUE(SameRect(rig.host.repaints[1], ScreenRect));
+}
+
 // ---- Numbers of script variables ---------------------------------------------------------------
 
 TEST(ScreenRichText, FormatVariable) {
@@ -265,12 +287,6 @@ TEST(ScreenRichText, FormatVariable) {
 }
 
 // ---- Wrapped text ------------------------------------------------------------------------------
-
-std::string Letters(size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) s += static_cast<char>('A' + i % 26);
-  return s;
-}
 
 TEST(ScreenWrappedText, DefaultLayoutCutsThirtyBytesAndIndentsFromTheThirdLine) {
   Rig rig;
