@@ -109,3 +109,10 @@ void CGameScreenHost::ShowMessage(const std::string& text, bool exclamation) {
 }
 
 int CGameScreenHost::Random() { return theApp.Random.Next(); }
+
+const FontRecord* CGameScreenHost::LanguageFont() { return &theApp.GetLanguageFont(); }
+
+int32_t CGameScreenHost::GetVariable(int32_t index) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->GetVariable(index) : 0;
+}

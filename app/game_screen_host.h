@@ -32,6 +32,8 @@ class CGameScreenHost : public ScreenHost {
   bool SlotRecordOffset(int32_t slot, uint32_t& offset) override;
   void ShowMessage(const std::string& text, bool exclamation) override;
   int Random() override;
+  const FontRecord* LanguageFont() override;
+  int32_t GetVariable(int32_t index) override;
 
  private:
   CGameWnd& wnd_;

@@ -1,9 +1,10 @@
 #pragma once
 // What the screen manager needs from the rest of the program: the window's canvas and repaint,
 // the main window's closing and fade-busy bytes, the current script command's completion and
-// skip state, the effect speed, the picture data set, the save file's thumbnails, message boxes
-// and the random generator. The main window implements it (app/game_screen_host.h); without a
-// host (tests, tools) every answer is the harmless one below.
+// skip state, the effect speed, the picture data set, the save file's thumbnails, message boxes,
+// the random generator, and the fonts and script variables of the text drawn into pages. The
+// main window implements it (app/game_screen_host.h); without a host (tests, tools) every answer
+// is the harmless one below.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,12 @@
 #include "platform/system.h"
 
 class CSurface;
+struct FontRecord;
 namespace plat {
 class Canvas;
+class Font;
 class Window;
+struct FontSpec;
 }  // namespace plat
 
 class ScreenHost {
@@ -80,6 +84,14 @@ class ScreenHost {
   virtual void ShowMessage(const std::string& /*text*/, bool /*exclamation*/) {}
   // The C run-time's generator (15 bits), the one scripts see.
   virtual int Random() { return random_.Next(); }
+
+  // Text drawn into pages and surfaces: the current language's font record
+  // (CGameApp::GetLanguageFont; null: none, and the default font draws), a font of the platform
+  // (null when none can be made), and a script variable for the numbers of rich text
+  // (CVariableBank::Get; 0 without an interpreter).
+  virtual const FontRecord* LanguageFont() { return nullptr; }
+  virtual std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& spec);
+  virtual int32_t GetVariable(int32_t /*index*/) { return 0; }
 
  private:
   plat::CrtRandom random_;

@@ -497,26 +497,6 @@ void CScreenManager::CopyIntoPageWithPlane(int32_t page, ScreenPoint point,
   if (dst && source) dst->CopyWithPlane(point, *source, srcRect);
 }
 
-// ---- Text settings ------------------------------------------------------------------------
-
-void CScreenManager::SetFontHeight(int32_t height) {
-  if (height > 0) m_fontHeight = height;
-}
-
-void CScreenManager::SetFontStyle(bool bold, bool italic) {
-  m_bold = bold ? 1 : 0;
-  m_italic = italic ? 1 : 0;
-}
-
-void CScreenManager::DrawRichText(int32_t page, int32_t x, int32_t y, const uint8_t* text,
-                                  size_t length) {
-  // Rich text is drawn once text drawing into pages exists.
-  (void)page;
-  (void)x;
-  (void)y;
-  (void)text;
-  (void)length;
-}
 
 // ---- Effect time --------------------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "core/idle_deadline.h"
 #include "graphics/screen_host.h"
 #include "graphics/surface.h"
+#include "graphics/text_font_cache.h"
 
 class CFrameAnimPlayer;
 class CTransitionEffect;
@@ -199,10 +201,31 @@ class CScreenManager {
   CGraphicsOpLog& OpLog() { return m_opLog; }
   const CGraphicsOpLog& OpLog() const { return m_opLog; }
 
-  // ---- Text settings (the drawing itself comes with rich text) ----------------------------
-  void SetFontHeight(int32_t height);
+  // ---- Text drawn into pages and surfaces (graphics/screen_manager_text.cpp) ---------------
+  // Every call draws with the font of the current language's record at the text state's height
+  // and style; none of them is recorded in the operation log.
+  void SetFontHeight(int32_t height);  // kept when not above 0
   void SetFontStyle(bool bold, bool italic);
+  void SetTextLayout(int32_t lineLength, int32_t firstIndentedLine, int32_t indent, int32_t limit,
+                     int32_t smooth);
+  // The rich-text program of `length` bytes (graphics/rich_text.h) at (x, y) of a page; no byte
+  // past `length` is read.
   void DrawRichText(int32_t page, int32_t x, int32_t y, const uint8_t* text, size_t length);
+  // A script variable as the digits of rich text, NUL-terminated: full-width (two bytes a
+  // character) or half-width, at least `digits` (0..255) wide, padded with zeros or spaces.
+  static constexpr size_t kFormattedVariableBytes = 2 * (1 + 255) + 1;
+  void FormatVariable(int32_t index, int32_t digits, int32_t pad,
+                      char (&buffer)[kFormattedVariableBytes], int32_t halfWidth);
+  // A text (up to its first NUL) in lines of the wrapped-text layout, cut by bytes.
+  void DrawWrappedText(int32_t page, int32_t x, int32_t y, std::string_view text);
+  // A NUL-terminated text on any surface (the panels' captions): colour 0x00RRGGBB, `spacing`
+  // pixels after each character; `out` receives (x, y, x + height x bytes, y + height +
+  // extraHeight). False when the surface, the text or `out` is missing.
+  bool DrawTextOnSurface(CSurface* surface, int32_t x, int32_t y, const char* text, bool smooth,
+                         GameRect* out, int32_t height, uint32_t colour, bool bold);
+  bool DrawTextOnSurfaceStyled(CSurface* surface, int32_t x, int32_t y, const char* text,
+                               bool smooth, GameRect* out, int32_t height, uint32_t colour,
+                               int32_t spacing, int32_t extraHeight, bool bold);
 
   // ---- Scroll view and shake (advanced by Tick from the periodic update) -------------------
   // A window-sized part of a large page, moved from a start point to an end point over a time,
@@ -405,7 +428,8 @@ class CScreenManager {
   int32_t m_firstIndentLine = 2;
   int32_t m_indent = 1;
   int32_t m_textLimit = 80;
-  int32_t m_wrapFlag = 0;
+  int32_t m_textSmooth = 0;  // wrapped text and rich text draw smoothed characters
+  TextFontCache m_textFonts;
 
  private:
   struct ScreenFadeState;

@@ -1,8 +1,7 @@
 // Display commands: pages, pictures, fills, copies and blends, fades and transitions, frame
 // animations, the replay of a loaded game's pictures. Each reads its operands, calls the screen
 // manager and decides when the command is complete (the scroll view, the shake and the
-// animation complete theirs when they end). Commands whose effect belongs to a part of the
-// engine that does not exist yet (rich text) complete without effect and say so once.
+// animation complete theirs when they end).
 
 #include <algorithm>
 #include <cstdio>
@@ -226,7 +225,15 @@ int CScriptInterpreter::OpSetFontStyle() {
   return 1;
 }
 
-int CScriptInterpreter::OpDrawRichText() { return NotBuilt("OpDrawRichText"); }
+int CScriptInterpreter::OpDrawRichText() {
+  const int32_t page = ReadValue();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  CScreenManager* sm = host_->ScreenManager();
+  if (sm && !operandOverrun_) sm->DrawRichText(page, x, y, TailData(), TailSize());
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpStartAnimation() {
   for (int i = 0; i < 5; ++i) ReadByte();

@@ -542,17 +542,19 @@ int CScriptInterpreter::CmdSaveDataCommand() {
     case 5: {
       const int32_t page = ReadValue(), x = ReadValue(), y = ReadValue(), slot = ReadValue();
       char texts[160];
+      if (operandOverrun_) return 1;
       if (slot != -1 && !IsSlotUsed(slot)) return 1;
       if (!ReadSlotTexts(slot, texts)) return 1;
       size_t n = 0;
       while (n < 80 && texts[n]) ++n;
-      host_->DrawWrappedText(page, x, y, std::string(texts, n));
+      if (CScreenManager* sm = host_->ScreenManager()) sm->DrawWrappedText(page, x, y, std::string_view(texts, n));
       return 1;
     }
     case 6: {
       const int32_t perLine = ReadValue(), firstIndented = ReadValue(), indent = ReadValue(), limit = ReadValue(),
                     flag = ReadValue();
-      host_->SetTextLayout(perLine, firstIndented, indent, limit, flag ? 1 : 0);
+      if (operandOverrun_) return 1;
+      if (CScreenManager* sm = host_->ScreenManager()) sm->SetTextLayout(perLine, firstIndented, indent, limit, flag ? 1 : 0);
       return 1;
     }
     case 7: {

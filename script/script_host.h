@@ -60,8 +60,6 @@ class ScriptHost {
   virtual void CloseAllChoiceModes() {}
   virtual bool ScrollSkipRequested() { return false; }
   virtual bool ScrollViewActive() { return false; }
-  virtual void DrawWrappedText(int32_t /*page*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/) {}
-  virtual void SetTextLayout(int32_t, int32_t, int32_t, int32_t, int32_t) {}
   virtual void SetScreenMode(int32_t, int32_t) {}
   virtual void SetScreenPictureName(int32_t, int32_t, const std::string&) {}
 

@@ -175,6 +175,38 @@ TEST(Isfasm, TextProgramsAreWrittenInTheWindowsCodes) {
   }
 }
 
+// Rich text in readable items: its own codes (colour without a number, the fixed advance, the
+// variable's digits, pad and half-width bytes), runs as in messages, and nothing added at its end.
+TEST(Isfasm, RichTextIsWrittenInItsCodes) {
+  struct Case {
+    const char* text;
+    Bytes code;
+  };
+  const Case cases[] = {
+      {"DrawRichText 2, 10, 20, colour(255, 0, 1), text \"あA\", fixed, variable(300, 4, 1, 1), end",
+       {91, 31, 2, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 1, 255, 0, 1, 0xFF, 0x82, 0xA0, 'A', 0, 2, 10, 0x2C, 0x01,
+        4, 1, 1, 0}},
+      {"DrawRichText 0, 0, 0, variable(7), op(7, 1), 0xFF, 'B'",
+       {91, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 7, 0, 0, 0, 0, 7, 1, 0xFF, 'B'}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Code(c.text), c.code) << c.text;
+
+  const struct {
+    const char* text;
+    const char* message;
+  } errors[] = {
+      {"DrawRichText 0, 0, 0, colour(1, 2, 3, 4)", "write colour(red, green, blue)"},
+      {"DrawRichText 0, 0, 0, text \"a\\nb\"", "no line feed"},
+      {"DrawRichText 0, 0, 0, variable(1, 2, 3, 4, 5)", "write variable(index[, digits[, pad[, halfwidth]]])"},
+      {"DrawRichText 0, 0, 0, wait", "is not"},
+  };
+  for (const auto& e : errors) {
+    isfasm::Result r = isfasm::Assemble(e.text);
+    ASSERT_FALSE(r.ok()) << e.text;
+    EXPECT_NE(r.errors[0].message.find(e.message), std::string::npos) << e.text << "\n got: " << r.errors[0].message;
+  }
+}
+
 TEST(Isfasm, ErrorsNameTheLineAndTheFault) {
   struct Case {
     const char* text;

@@ -11,6 +11,7 @@
 
 #include "core/byte_io.h"
 #include "core/text_program.h"
+#include "graphics/rich_text.h"
 #include "platform/cp932.h"
 #include "script/opcode_table.h"
 #include "script/script_descrambler.h"
@@ -144,6 +145,9 @@ std::string Signature(const OpcodeInfo& info) {
   }
   return s;
 }
+
+// The byte programs a tail may be written in readably: a message's text program, or rich text.
+enum class ProgramKind { Message, RichText };
 
 class Assembler {
  public:
@@ -419,13 +423,15 @@ class Assembler {
           break;
         case OperandKind::Tail: {
           const uint8_t opcode = info_->opcode;
-          const bool program = opcode == OpShowMessage || opcode == OpShowVoiceOffText || opcode == OpSetLineProgram;
+          const bool program = opcode == OpShowMessage || opcode == OpShowVoiceOffText ||
+                               opcode == OpSetLineProgram || opcode == OpDrawRichText;
+          const ProgramKind kind = opcode == OpDrawRichText ? ProgramKind::RichText : ProgramKind::Message;
           // A choice's text is shown to the player: its strings are UTF-8 here.
           const bool shown = opcode == OpAddChoiceItem;
           bool readable = false;
           for (; k < ops.size(); ++k) {
             if (program) {
-              const int written = ProgramItem(ops[k], body);
+              const int written = ProgramItem(ops[k], body, kind);
               if (written < 0) return false;
               if (written > 0) {
                 readable = true;
@@ -436,7 +442,7 @@ class Assembler {
           }
           // The show-message commands end with the program's closing NUL, which their handler
           // strips; a program written in readable items gets it here.
-          if (readable && opcode != OpSetLineProgram) body.u8(0);
+          if (readable && kind == ProgramKind::Message && opcode != OpSetLineProgram) body.u8(0);
           break;
         }
         case OperandKind::LabelList: {
@@ -686,9 +692,9 @@ class Assembler {
     return true;
   }
 
-  // A readable item of a text program: 1 when written, 0 when the operand is not one (it is
-  // then a raw tail item), -1 after an error.
-  int ProgramItem(const std::string& op, ByteWriter& body) {
+  // A readable item of a message's text program or of rich text: 1 when written, 0 when the
+  // operand is not one (it is then a raw tail item), -1 after an error.
+  int ProgramItem(const std::string& op, ByteWriter& body, ProgramKind kind) {
     std::string_view s = Trim(op);
     size_t n = 0;
     while (n < s.size() && std::isalpha(static_cast<unsigned char>(s[n]))) ++n;
@@ -697,7 +703,9 @@ class Assembler {
     const std::string_view rest = Trim(s.substr(n));
     static const std::map<std::string, uint8_t> kPlain = {
         {"wait", TextOpWaitClick}, {"page", TextOpNewPage}, {"end", TextOpEnd}};
-    if (auto it = kPlain.find(word); it != kPlain.end()) {
+    static const std::map<std::string, uint8_t> kRichPlain = {{"fixed", RichTextFixedAdvance}, {"end", RichTextEnd}};
+    const auto& plain = kind == ProgramKind::RichText ? kRichPlain : kPlain;
+    if (auto it = plain.find(word); it != plain.end()) {
       if (!rest.empty()) {
         Fail("'" + word + "' takes nothing");
         return -1;
@@ -705,7 +713,7 @@ class Assembler {
       body.u8(it->second);
       return 1;
     }
-    if (word == "text" || word == "voice") {
+    if (word == "text" || (word == "voice" && kind == ProgramKind::Message)) {
       std::string text;
       if (rest.empty() || rest.front() != '"') {
         Fail("write " + word + " \"...\" (a quoted string)");
@@ -713,6 +721,13 @@ class Assembler {
       }
       if (!ParseString(rest, text)) return -1;
       if (word == "voice") return VoiceItem(text, body) ? 1 : -1;
+      if (kind == ProgramKind::RichText) {
+        if (text.find('\n') != std::string::npos) {
+          Fail("rich text has no line feed: draw each line with its own DrawRichText");
+          return -1;
+        }
+        return TextRunItem(text, body) ? 1 : -1;
+      }
       // A line break in the text is the program's line feed between two runs.
       size_t start = 0;
       while (true) {
@@ -731,8 +746,12 @@ class Assembler {
         {"colour", "colour(which, red, green, blue)"}, {"color", "colour(which, red, green, blue)"},
         {"string", "string(slot)"}, {"typestring", "typestring(slot)"},
         {"variable", "variable(index[, width[, pad]])"}, {"face", "face(number)"}, {"op", "op(code, bytes...)"}};
-    auto call = kCalls.find(word);
-    if (call == kCalls.end()) return 0;
+    static const std::map<std::string, std::string> kRichCalls = {
+        {"colour", "colour(red, green, blue)"}, {"color", "colour(red, green, blue)"},
+        {"variable", "variable(index[, digits[, pad[, halfwidth]]])"}, {"op", "op(code, bytes...)"}};
+    const auto& calls = kind == ProgramKind::RichText ? kRichCalls : kCalls;
+    auto call = calls.find(word);
+    if (call == calls.end()) return 0;
     if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') {
       Fail("write " + call->second);
       return -1;
@@ -743,11 +762,11 @@ class Assembler {
       Fail(error);
       return -1;
     }
-    return CallItem(word, call->second, args, body) ? 1 : -1;
+    return CallItem(word, call->second, args, body, kind) ? 1 : -1;
   }
 
   bool CallItem(const std::string& word, const std::string& usage, const std::vector<std::string>& args,
-                ByteWriter& body) {
+                ByteWriter& body, ProgramKind kind) {
     auto arity = [&](size_t low, size_t high) {
       if (args.size() >= low && args.size() <= high) return true;
       Fail("write " + usage);
@@ -763,6 +782,7 @@ class Assembler {
       return true;
     };
     int64_t v = 0;
+    if (kind == ProgramKind::RichText && word != "op") return RichCallItem(word, args, body, arity, number);
     if (word == "colour" || word == "color") {
       if (!arity(4, 4)) return false;
       body.u8(TextOpColour);
@@ -802,6 +822,33 @@ class Assembler {
     body.u8(static_cast<uint8_t>(v));
     for (size_t i = 1; i < args.size(); ++i)
       if (!TailItem(args[i], body, false)) return false;
+    return true;
+  }
+
+  // colour(red, green, blue) and variable(index[, digits[, pad[, halfwidth]]]) of rich text.
+  template <typename Arity, typename Number>
+  bool RichCallItem(const std::string& word, const std::vector<std::string>& args, ByteWriter& body,
+                    Arity& arity, Number& number) {
+    int64_t v = 0;
+    if (word == "colour" || word == "color") {
+      if (!arity(3, 3)) return false;
+      body.u8(RichTextColour);
+      static const char* kWhat[] = {"red", "green", "blue"};
+      for (size_t i = 0; i < 3; ++i) {
+        if (!number(args[i], 0, 255, kWhat[i], v)) return false;
+        body.u8(static_cast<uint8_t>(v));
+      }
+      return true;
+    }
+    if (!arity(1, 4) || !number(args[0], 0, 0xFFFF, "a variable index", v)) return false;
+    body.u8(RichTextVariable);
+    body.u16(static_cast<uint16_t>(v));
+    static const char* kWhat[] = {"", "the digits", "the pad", "the half-width byte"};
+    for (size_t i = 1; i < 4; ++i) {
+      v = 0;
+      if (i < args.size() && !number(args[i], 0, 255, kWhat[i], v)) return false;
+      body.u8(static_cast<uint8_t>(v));
+    }
     return true;
   }
 
