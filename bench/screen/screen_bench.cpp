@@ -1,9 +1,10 @@
 // Composing and presenting the display page, one step of a full-screen cross-fade and one frame
 // of a rule transition, each against memcpy of the same bytes (one 800 x 600 32-bit picture) in
-// the same run. Goal for the rule transition's frame: at most 3 x memcpy.
+// the same run. Goal for the rule transition's frame: at most 3 x memcpy (its counter x_memcpy).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -82,11 +83,15 @@ void BM_CrossFadeStep(benchmark::State& state) {
 BENCHMARK(BM_CrossFadeStep);
 
 // One frame of a rule transition over the full screen: the states of the frame's progress, then
-// the pixels whose states changed, into the frame surface and the canvas. Arguments: the type;
-// the mask (0 a radial ramp as rule masks are drawn, 1 noise, where a frame's changes touch
-// every block); and how far apart frames are in ms (the transition's loop runs frames back to
-// back, about 1 ms apart on this machine; 16 ms stands for a machine that manages 60 a second).
-// Frames move on through a 2-second transition (the edge type: 1 s and 4 ms a level), start to end.
+// the pixels whose states changed, into the frame surface and the canvas. Each iteration runs a
+// whole transition, first frame to last, taking turns with as many memcpys of one screen; the
+// counter "x_memcpy" is the frames' time over the memcpys'.
+// Arguments: the type; the mask (0 a radial ramp as rule masks are drawn, 1 noise, where a
+// frame's changes touch every block); and how far apart frames are in ms (the transition's loop
+// runs frames back to back, about 1 ms apart on this machine; 16 ms stands for a machine that
+// manages 60 a second). A transition takes 2 s (the edge type: 1 s and 4 ms a level); the last
+// argument, when given, asks for a slower routine than the processor's best (1 the 256-bit one,
+// 2 the plain one), to show what each costs.
 void BM_RuleFrame(benchmark::State& state) {
   const int32_t type = static_cast<int32_t>(state.range(0));
   CSurface a, b, frame;
@@ -102,25 +107,61 @@ void BM_RuleFrame(benchmark::State& state) {
                                                               state.range(1) ? noise >> 24 : radial));
     }
   }
-  rule_frame::Frames frames;
-  if (!frames.Prepare(type, type == rule_frame::kEdge ? 1000 : 2000, type == rule_frame::kEdge ? 4 : 0, mask, a, b)) {
-    state.SkipWithError("no frames");
+  const auto kernel = static_cast<rule_frame::Kernel>(state.range(3));
+  if (!rule_frame::KernelRuns(kernel)) {
+    state.SkipWithError("this processor lacks the routine");
     return;
   }
-  plat::Canvas canvas;
+  const uint32_t duration = type == rule_frame::kEdge ? 1000 : 2000;
+  const uint32_t edge = type == rule_frame::kEdge ? 4 : 0;
   const uint64_t step = static_cast<uint64_t>(state.range(2));
-  const uint64_t end = rule_frame::EndValue(type, type == rule_frame::kEdge ? 1000 : 2000,
-                                            type == rule_frame::kEdge ? 4 : 0);
-  uint64_t acc = 0;
+  const uint64_t end = rule_frame::EndValue(type, duration, edge);
+  plat::Canvas canvas;
+  std::vector<uint8_t> from(kBytes, 1), to(kBytes, 2);
+  double frameTime = 0, copyTime = 0;
+  int64_t frameCount = 0;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    acc = acc + step > end ? 0 : acc + step;
-    frames.Compute(acc, frame, &canvas);
-    benchmark::DoNotOptimize(canvas.Pixels());
-    benchmark::ClobberMemory();
+    rule_frame::Frames frames;
+    frames.UseKernel(kernel);
+    if (!frames.Prepare(type, duration, edge, mask, a, b)) {
+      state.SkipWithError("no frames");
+      return;
+    }
+    // Frames and memcpys take turns, 32 of each, so that the host's bursts of load fall on both
+    // sides alike while each side still finds its own bytes in the cache.
+    constexpr int kTurn = 32;
+    bool last = false;
+    for (uint64_t acc = step; !last;) {
+      int count = 0;
+      const auto t0 = Clock::now();
+      for (; count < kTurn && !last; ++count, acc += step) {
+        frames.Compute(acc, frame, &canvas);
+        benchmark::DoNotOptimize(canvas.Pixels());
+        benchmark::ClobberMemory();
+        last = acc >= end;
+      }
+      const auto t1 = Clock::now();
+      for (int i = 0; i < count; ++i) {
+        std::memcpy(to.data(), from.data(), kBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+      }
+      const auto t2 = Clock::now();
+      frameTime += std::chrono::duration<double>(t1 - t0).count();
+      copyTime += std::chrono::duration<double>(t2 - t1).count();
+      frameCount += count;
+    }
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
+  state.counters["x_memcpy"] = copyTime > 0 ? frameTime / copyTime : 0;
+  state.counters["frame_us"] = frameCount > 0 ? frameTime * 1e6 / static_cast<double>(frameCount) : 0;
+  state.SetBytesProcessed(frameCount * static_cast<int64_t>(kBytes));
 }
-BENCHMARK(BM_RuleFrame)->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 16}});
+BENCHMARK(BM_RuleFrame)
+    ->ArgNames({"type", "noise", "ms", "kernel"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 16}, {0}})
+    ->ArgsProduct({{2}, {0, 1}, {1, 16}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Transitions 9 to 27 (17 with them) run by the program from a scenario on the headless backend, judged from
+// Transitions 0 to 27 run by the program from a scenario on the headless backend, judged from
 // captures: at the end, and halfway through by the effect's clock (a capture due while an effect
 // runs is taken at the first frame it shows from then on). The pictures are coded: every pixel
 // tells which picture and which of its pixels it is, so a capture shows where each part came
@@ -142,6 +142,77 @@ std::vector<int> LineTags(const e2e::Picture& p, bool rows, int from, int to, in
     tags.push_back(first);
   }
   return tags;
+}
+
+// What each line (row or column) holds: 'N' all new, 'O' all old, 'M' some of each; every
+// pixel must be its own picture's pixel at its own place.
+std::string LineKinds(const e2e::Picture& p, bool rows) {
+  const int lines = rows ? 600 : 800, across = rows ? 800 : 600;
+  std::string kinds;
+  for (int i = 0; i < lines; ++i) {
+    int fresh = 0;
+    for (int k = 0; k < across; ++k) {
+      const int x = rows ? k : i, y = rows ? i : k;
+      const Origin o = OriginAt(p, x, y);
+      EXPECT_TRUE(o == (Origin{kNew, x, y}) || o == (Origin{kOld, x, y})) << x << ", " << y << ": " << o;
+      if (!(o == (Origin{kNew, x, y}) || o == (Origin{kOld, x, y}))) return kinds;
+      fresh += o.tag == kNew;
+    }
+    kinds += fresh == across ? 'N' : fresh == 0 ? 'O' : 'M';
+  }
+  return kinds;
+}
+
+TEST_F(TransitionScenario, DitherHalfwayHasDrawnHalfOfItsPhasesEachWhole) {
+  ASSERT_TRUE(ready_);
+  // 63 steps of 1000/64 ms, each copying one of the 64 phases of the 8 x 8 cells: halfway
+  // about 33 phases are new, each in every cell, the others all old.
+  std::vector<e2e::Picture> shots;
+  ASSERT_TRUE(Run("Transition 2, 3, 0, 0, 800, 600, 1000, 0, 0", {kHalf, kEnd}, shots));
+  int phasesNew = 0;
+  for (int phase = 0; phase < 64; ++phase) {
+    const int px = phase % 8, py = phase / 8;
+    const int tag = OriginAt(shots[0], px, py).tag;
+    for (int y = py; y < 600; y += 8) {
+      for (int x = px; x < 800; x += 8) {
+        ASSERT_EQ(OriginAt(shots[0], x, y), (Origin{tag, x, y})) << "phase " << phase;
+      }
+    }
+    phasesNew += tag == kNew;
+  }
+  EXPECT_GE(phasesNew, 26);
+  EXPECT_LE(phasesNew, 36);
+  EXPECT_TRUE(ShowsWhole(shots[1], kNew));
+}
+
+TEST_F(TransitionScenario, WipesAndSweepsHalfwayHaveCoveredHalfTheScreenFromTheirSide) {
+  ASSERT_TRUE(ready_);
+  // Wipes (1 to 4) reveal whole lines from their side, in step with the clock; sweeps (5 to 8)
+  // move a band of 16 lines, each line getting its phases one a frame, one line a frame over
+  // S + 32 frames. Halfway: new lines, then at most one band of mixed ones, then old lines,
+  // counted from the side the effect starts at; the new lines about half of them.
+  for (int number = 1; number <= 8; ++number) {
+    SCOPED_TRACE(number);
+    std::vector<e2e::Picture> shots;
+    ASSERT_TRUE(Run("Transition " + std::to_string(number + 2) + ", 3, 0, 0, 800, 600, 1000, 0, 0",
+                    {kHalf, kEnd}, shots));
+    const bool rows = number == 3 || number == 4 || number == 7 || number == 8;
+    const bool fromStart = number % 2 == 1;
+    std::string kinds = LineKinds(shots[0], rows);
+    ASSERT_EQ(kinds.size(), rows ? 600u : 800u);
+    if (!fromStart) kinds.assign(kinds.rbegin(), kinds.rend());
+    const size_t newLines = kinds.find_first_not_of('N');
+    const size_t band = kinds.find_first_not_of('M', newLines);
+    ASSERT_NE(band, std::string::npos);
+    EXPECT_EQ(kinds.find_first_not_of('O', band), std::string::npos) << kinds;
+    EXPECT_LE(band - newLines, number <= 4 ? 0u : 16u) << kinds;
+    // A sweep's frame c + 1, which completes line c + 1, comes at ((c + 16) x 1000) / (S + 32)
+    // ms: halfway about S / 2 lines are complete too.
+    const double half = (rows ? 600 : 800) / 2.0;
+    EXPECT_GE(static_cast<double>(newLines), half * 0.85) << kinds;
+    EXPECT_LE(static_cast<double>(newLines), half * 1.05) << kinds;
+    EXPECT_TRUE(ShowsWhole(shots[1], kNew));
+  }
 }
 
 TEST_F(TransitionScenario, MosaicsHalfwayShowBlocksOfSixteenOrSixtyFourAndEndWholeOrBlack) {

@@ -14,6 +14,7 @@
 #include "graphics/rule_mask.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
+#include "platform/canvas.h"
 #include "tests/graphics/effect_host_fixture.h"
 #include "tools/masks/mask_writer.h"
 
@@ -158,6 +159,95 @@ TEST(RuleFrames, EveryFrameIsThePixelFormulaOfEveryPixel) {
           const uint32_t got = reinterpret_cast<const uint32_t*>(frame.Row(y))[x];
           ASSERT_EQ(got & 0xFFFFFF, want & 0xFFFFFF) << "acc " << acc << " at " << x << ", " << y;
         }
+      }
+    }
+  }
+}
+
+// The soft edge as its formulas read, pixel by pixel: old until the pixel's start m' x W, new
+// once D has passed since, a blend of blue, green and red by ((acc - s) x 255) / D between.
+uint32_t EdgePixel(uint64_t acc, uint32_t d, uint32_t w, uint8_t mapped, uint32_t o, uint32_t n) {
+  const uint64_t start = uint64_t{mapped} * w;
+  if (acc < start) return o;
+  if (acc - start >= d) return n;
+  const uint32_t a = static_cast<uint32_t>((acc - start) * 255 / d);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    out |= ((((n >> shift) & 0xFF) * a + ((o >> shift) & 0xFF) * (255 - a)) / 256) << shift;
+  }
+  return out;
+}
+
+// The heavy frames of the soft edge, as the benchmark runs them: a radial mask (few values a
+// block, so that blocks and stretches are passed over) and noise (every block changes), frames
+// 16 ms apart over the whole transition and 1 ms apart over its first 700 and last 400 ms, with
+// every routine this processor runs side by side. Each checked frame is the formula at every
+// pixel, in the frame and on the canvas, and every routine gives the plain routine's frame to
+// the bit.
+TEST(RuleFrames, SoftEdgeFramesOfEveryRoutineAreTheFormulaAtEveryPixel) {
+  constexpr int kW = 800, kH = 48;
+  CSurface oldPic, newPic;
+  oldPic.Create32(kW, kH);
+  newPic.Create32(kW, kH);
+  std::mt19937 rng(7);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW * 4; ++x) {
+      oldPic.Row(y)[x] = static_cast<uint8_t>(rng());
+      newPic.Row(y)[x] = static_cast<uint8_t>(rng());
+    }
+  }
+  std::vector<uint8_t> radial(kW * kH), noise(kW * kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const int dx = x - kW / 2, dy = (y - kH / 2) * 12;
+      radial[y * kW + x] = rule_frame::Mapped(
+          2, false, static_cast<uint8_t>(255 - (dx * dx + dy * dy) * 255 / (400 * 400 + 288 * 288)));
+      noise[y * kW + x] = rule_frame::Mapped(2, false, static_cast<uint8_t>(rng()));
+    }
+  }
+  constexpr uint32_t kD = 1000, kEdge = 4;
+  const uint64_t end = rule_frame::EndValue(2, kD, kEdge);
+  using rule_frame::Kernel;
+  std::vector<Kernel> kernels;
+  for (Kernel k : {Kernel::kScalar, Kernel::kAvx2, Kernel::kAvx512}) {
+    if (rule_frame::KernelRuns(k)) kernels.push_back(k);
+  }
+  for (const auto& [maskName, mask] : {std::pair{"radial", &radial}, std::pair{"noise", &noise}}) {
+    for (uint64_t step : {1u, 16u}) {
+      SCOPED_TRACE(std::string(maskName) + ", " + std::to_string(step) + " ms apart");
+      std::vector<rule_frame::Frames> frames(kernels.size());
+      std::vector<CSurface> shown(kernels.size());
+      std::vector<plat::Canvas> canvases(kernels.size());
+      for (size_t k = 0; k < kernels.size(); ++k) {
+        frames[k].UseKernel(kernels[k]);
+        ASSERT_TRUE(frames[k].Prepare(2, kD, kEdge, *mask, oldPic, newPic));
+        shown[k].Create32(kW, kH);
+      }
+      int n = 0;
+      for (uint64_t acc = step;; ++n) {
+        for (size_t k = 0; k < kernels.size(); ++k) frames[k].Compute(acc, shown[k], &canvases[k]);
+        const bool last = acc >= end;
+        // At 1 ms every 31st frame, so that the checks fall on every phase of the weights.
+        if (step == 16 || n % 31 == 0 || last) {
+          for (int y = 0; y < kH; ++y) {
+            const auto* o = reinterpret_cast<const uint32_t*>(oldPic.Row(y));
+            const auto* nw = reinterpret_cast<const uint32_t*>(newPic.Row(y));
+            const auto* plain = reinterpret_cast<const uint32_t*>(shown[0].Row(y));
+            for (size_t k = 0; k < kernels.size(); ++k) {
+              SCOPED_TRACE("routine " + std::to_string(static_cast<int>(kernels[k])));
+              const auto* got = reinterpret_cast<const uint32_t*>(shown[k].Row(y));
+              const auto* canvas = reinterpret_cast<const uint32_t*>(canvases[k].Row(y));
+              for (int x = 0; x < kW; ++x) {
+                const uint32_t want = EdgePixel(acc, kD, kEdge, (*mask)[y * kW + x], o[x], nw[x]);
+                ASSERT_EQ(got[x] & 0xFFFFFF, want & 0xFFFFFF) << "acc " << acc << " at " << x << ", " << y;
+                ASSERT_EQ(got[x], plain[x]) << "acc " << acc << " at " << x << ", " << y;
+                ASSERT_EQ(canvas[x], got[x]) << "acc " << acc << " at " << x << ", " << y;
+              }
+            }
+          }
+        }
+        if (last) break;
+        acc += step == 1 && acc == 700 ? end - 400 - acc : step;
       }
     }
   }
