@@ -24,7 +24,10 @@ struct AudioState {
   std::mutex mutex;
   AudioOutput* open = nullptr;
   bool focus = true;
+  uint32_t lines[kMixerLineCount] = {audio::kLineMaximum, audio::kLineMaximum, audio::kLineMaximum,
+                                     audio::kLineMaximum, audio::kLineMaximum};
   bool capturing = false;
+  uint64_t serials = 0;
   uint32_t captureStart = 0;
   std::vector<int16_t> captured;  // interleaved stereo at 44100 Hz
 };
@@ -35,6 +38,10 @@ AudioState& State() {
 }
 
 constexpr uint32_t kCaptureRate = 44100;
+
+int32_t GainOfLine(uint32_t raw) {
+  return static_cast<int32_t>(uint64_t{std::min(raw, audio::kLineMaximum)} * kUnityGain / audio::kLineMaximum);
+}
 
 // Capture frames (at 44100 Hz) that fall before `ms` of the platform clock; the rest of the
 // capture's silence is filled up to there. Caller holds the state lock.
@@ -242,7 +249,9 @@ class SdlOutput : public AudioOutput {
 AudioOutput::AudioOutput(uint32_t rate) : mixer_(rate) {
   AudioState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
+  serial_ = ++s.serials;
   mixer_.SetFocus(s.focus);
+  for (int i = 0; i < kMixerLineCount; ++i) mixer_.SetLineGain(static_cast<MixerLine>(i), GainOfLine(s.lines[i]));
 }
 
 AudioOutput::~AudioOutput() {
@@ -296,6 +305,27 @@ void SetFocus(bool active) {
 bool HasFocus() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().focus;
+}
+
+uint32_t GetLineLevel(MixerLine line) {
+  const int i = static_cast<int>(line);
+  if (i < 0 || i >= kMixerLineCount) return 0;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().lines[i];
+}
+
+void SetLineLevel(MixerLine line, uint32_t raw) {
+  const int i = static_cast<int>(line);
+  if (i < 0 || i >= kMixerLineCount) return;
+  AudioState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.lines[i] = std::min(raw, kLineMaximum);
+  if (s.open) s.open->Mixer().SetLineGain(line, GainOfLine(s.lines[i]));
+}
+
+AudioOutput* OpenOutput() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().open;
 }
 
 void StartCapture() {

@@ -37,6 +37,8 @@ class AudioOutput {
 
   AudioMixer& Mixer() { return mixer_; }
   uint32_t Rate() const { return mixer_.Rate(); }
+  // Tells outputs apart: each one opened gets the next number.
+  uint64_t Serial() const { return serial_; }
 
   // Headless: renders the mix up to the platform clock's now. Call it from the thread that runs
   // the game, never while holding a lock a feeding thread needs.
@@ -56,6 +58,7 @@ class AudioOutput {
 
  private:
   AudioMixer mixer_;
+  uint64_t serial_ = 0;
 };
 
 namespace audio {
@@ -64,6 +67,17 @@ namespace audio {
 // to every output opened later.
 void SetFocus(bool active);
 bool HasFocus();
+
+// The faders of the mixer's source lines as a sound card's mixer shows them: a raw value from
+// kLineMinimum to kLineMaximum per line (the maximum at the start), applied as the line's linear
+// gain in the open output and in every output opened later. They belong to this program: the
+// machine's own mixer is never touched.
+constexpr uint32_t kLineMinimum = 0;
+constexpr uint32_t kLineMaximum = 65535;
+uint32_t GetLineLevel(MixerLine line);
+void SetLineLevel(MixerLine line, uint32_t raw);
+// The open output (null when none is open), for sources that play beside the sound manager's.
+AudioOutput* OpenOutput();
 
 // Headless capture of the whole mix: frames at 44100 Hz from the moment StartCapture is called
 // (frame i at i / 44.1 ms after it), silence where no output was open or nothing played.
