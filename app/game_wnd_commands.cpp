@@ -30,12 +30,12 @@ constexpr uint32_t kStopMusicMessage = plat::WM_USER + 0x41;
 
 // ---- Commands --------------------------------------------------------------------------------
 
-intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t) {
+intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   if (msg == menucmd::kCommandMessage) OnCommand(static_cast<uint32_t>(wParam & 0xFFFF));
   if (msg == kSetPriorityMessage) SetThreadPriorityLevel(static_cast<int>(wParam));
   // CD audio: a play that reached its end loops or stops; a fade-out that ended stops.
   if (msg == plat::kMciNotifyMessage && wParam == plat::kMciNotifySuccessful && m_pCdAudioPlayer &&
-      m_pCdAudioPlayer->IsOpen())
+      m_pCdAudioPlayer->IsOpen() && m_pCdAudioPlayer->IsCurrentPlay(lParam))
     m_pCdAudioPlayer->OnNotify();
   if (msg == CdFadeEndMessage && m_pCdAudioPlayer) m_pCdAudioPlayer->Stop();
   if (msg == kStopMusicMessage) {

@@ -28,6 +28,8 @@ void CGameWnd::AddIdleDeadlines(IdleDeadline& due) const {
 void CGameWnd::AddSoundDeadlines(IdleDeadline& due) const {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pCdAudioPlayer && m_pCdAudioPlayer->IsFading()) due.In(kSoundFadeStepMs);
+  // (Headless, the sound is rendered only when asked: the track's end is asked for in time.)
+  if (uint32_t left = 0; m_pCdAudioPlayer && m_pCdAudioPlayer->RemainingMs(left)) due.In(left + 1);
   CSoundManager* sound = SoundManager();
   if (!sound) return;
   if (sound->AnyChannelFading()) due.In(kSoundFadeStepMs);

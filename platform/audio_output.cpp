@@ -295,7 +295,14 @@ int AudioOutput::WaitForWork(const std::vector<Event*>& events, uint32_t timeout
 
 namespace audio {
 
+void SyncOpenOutput() {
+  AudioOutput* open = OpenOutput();
+  if (open) open->Sync();
+}
+
 void SetFocus(bool active) {
+  // What played up to now played with the focus it had (headless renders afterwards).
+  SyncOpenOutput();
   AudioState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.focus = active;
@@ -317,6 +324,7 @@ uint32_t GetLineLevel(MixerLine line) {
 void SetLineLevel(MixerLine line, uint32_t raw) {
   const int i = static_cast<int>(line);
   if (i < 0 || i >= kMixerLineCount) return;
+  SyncOpenOutput();
   AudioState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.lines[i] = std::min(raw, kLineMaximum);

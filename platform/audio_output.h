@@ -78,6 +78,8 @@ uint32_t GetLineLevel(MixerLine line);
 void SetLineLevel(MixerLine line, uint32_t raw);
 // The open output (null when none is open), for sources that play beside the sound manager's.
 AudioOutput* OpenOutput();
+// Headless: renders the open output up to now (before a change to what it plays). UI thread.
+void SyncOpenOutput();
 
 // Headless capture of the whole mix: frames at 44100 Hz from the moment StartCapture is called
 // (frame i at i / 44.1 ms after it), silence where no output was open or nothing played.

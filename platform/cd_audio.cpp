@@ -4,6 +4,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -15,6 +16,9 @@
 
 namespace plat {
 namespace {
+
+// Play numbers, as a media interface hands out device ids: one sequence for the whole program.
+std::atomic<intptr_t> g_plays{0};
 
 // A track longer than this (about 100 minutes of 44.1 kHz stereo) is not held in memory.
 constexpr uint64_t kMaxTrackBytes = uint64_t{1} << 30;
@@ -123,13 +127,13 @@ bool DecodeCdTrack(const std::string& path, CdTrackSound& out) {
 struct CdAudioDevice::Notifier {
   std::mutex mutex;
   Window* window = nullptr;
-  uint64_t play = 0;  // the play the notification belongs to; 0 none
+  intptr_t play = 0;  // the play the notification belongs to; 0 none
 
-  void Fire(uint64_t which) {
+  void Fire(intptr_t which) {
     std::lock_guard<std::mutex> lock(mutex);
     if (play != which || which == 0) return;
     play = 0;
-    if (window) window->PostMessage(kMciNotifyMessage, kMciNotifySuccessful, 0);
+    if (window) window->PostMessage(kMciNotifyMessage, kMciNotifySuccessful, which);
   }
   void Disarm() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -175,6 +179,7 @@ bool CdAudioDevice::Prepare(int track) {
 }
 
 bool CdAudioDevice::Play(int track, uint32_t fromMs, uint32_t toMs, Window* notify) {
+  audio::SyncOpenOutput();
   notifier_->Disarm();
   if (buffer_) buffer_->Stop();
   if (!Prepare(track)) return false;
@@ -187,13 +192,13 @@ bool CdAudioDevice::Play(int track, uint32_t fromMs, uint32_t toMs, Window* noti
   const uint32_t from = offsetOf(fromMs);
   const uint32_t to = offsetOf(toMs);
   if (from >= buffer_->Size() || to <= from) return false;
-  uint64_t play = 0;
+  const intptr_t play = ++g_plays;
   {
     std::lock_guard<std::mutex> lock(notifier_->mutex);
-    play = ++plays_;
     notifier_->play = play;
     notifier_->window = notify;
   }
+  stopOffset_ = std::min(to, buffer_->Size());
   std::weak_ptr<Notifier> weak = notifier_;
   buffer_->SetEndCallback([weak, play] {
     if (auto n = weak.lock()) n->Fire(play);
@@ -204,11 +209,13 @@ bool CdAudioDevice::Play(int track, uint32_t fromMs, uint32_t toMs, Window* noti
 }
 
 void CdAudioDevice::Pause() {
+  audio::SyncOpenOutput();
   notifier_->Disarm();
   if (buffer_) buffer_->Stop();
 }
 
 void CdAudioDevice::Stop() {
+  audio::SyncOpenOutput();
   if (notifier_) notifier_->Disarm();
   if (buffer_) {
     buffer_->Stop();
@@ -218,12 +225,33 @@ void CdAudioDevice::Stop() {
 
 uint32_t CdAudioDevice::PositionMs() const {
   if (!buffer_) return 0;
+  audio::SyncOpenOutput();
   uint32_t play = 0;
   buffer_->GetCurrentPosition(&play, nullptr);
   const PcmFormat& f = buffer_->Format();
   return f.bytesPerSecond ? static_cast<uint32_t>(uint64_t{play} * 1000 / f.bytesPerSecond) : 0;
 }
 
-bool CdAudioDevice::IsPlaying() const { return buffer_ && (buffer_->Status() & kSoundPlaying) != 0; }
+intptr_t CdAudioDevice::CurrentPlay() const {
+  std::lock_guard<std::mutex> lock(notifier_->mutex);
+  return notifier_->play;
+}
+
+bool CdAudioDevice::RemainingMs(uint32_t& ms) const {
+  ms = 0;
+  if (!IsPlaying()) return false;
+  uint32_t play = 0;
+  buffer_->GetCurrentPosition(&play, nullptr);
+  const uint32_t bps = buffer_->Format().bytesPerSecond;
+  if (bps == 0) return false;
+  ms = static_cast<uint32_t>(uint64_t{stopOffset_ > play ? stopOffset_ - play : 0} * 1000 / bps);
+  return true;
+}
+
+bool CdAudioDevice::IsPlaying() const {
+  if (!buffer_) return false;
+  audio::SyncOpenOutput();
+  return (buffer_->Status() & kSoundPlaying) != 0;
+}
 
 }  // namespace plat

@@ -25,7 +25,9 @@ namespace plat {
 class SoundBuffer;
 class Window;
 
-// The notification a play posts when it reaches its end: the message and its first parameter.
+// The notification a play posts when it reaches its end: the message and its first parameter;
+// the second is the play's number (CdAudioDevice::CurrentPlay), so that the end of a play that
+// was replaced meanwhile is told apart.
 inline constexpr uint32_t kMciNotifyMessage = 0x03B9;
 inline constexpr uintptr_t kMciNotifySuccessful = 1;
 // Frames of a CD's time format: 75 a second.
@@ -68,6 +70,10 @@ class CdAudioDevice {
   int CurrentTrack() const { return track_; }
   uint32_t PositionMs() const;
   bool IsPlaying() const;
+  // The number of the play in progress (0 for none); numbers are never used twice.
+  intptr_t CurrentPlay() const;
+  // How long the play goes on before it reaches its end (false when nothing plays).
+  bool RemainingMs(uint32_t& ms) const;
 
  private:
   CdAudioDevice() = default;
@@ -78,7 +84,7 @@ class CdAudioDevice {
   CdTrackSound sound_;
   int decodedTrack_ = 0;
   uint64_t outputSerial_ = 0;
-  uint64_t plays_ = 0;
+  uint32_t stopOffset_ = 0;
   std::shared_ptr<SoundBuffer> buffer_;
   std::shared_ptr<Notifier> notifier_;
 };

@@ -158,6 +158,15 @@ void CCdAudioPlayer::Pause(bool pause) {
   paused_ = 0;
 }
 
+bool CCdAudioPlayer::IsCurrentPlay(intptr_t play) const {
+  return device_ && play != 0 && device_->CurrentPlay() == play;
+}
+
+bool CCdAudioPlayer::RemainingMs(uint32_t& ms) const {
+  ms = 0;
+  return playing_ && device_ && device_->RemainingMs(ms);
+}
+
 void CCdAudioPlayer::OnNotify() {
   if (wantedTrack_ <= 0 || !playing_) return;
   uint32_t from = 0, to = 0;

@@ -44,6 +44,10 @@ class CCdAudioPlayer {
   void Stop();
   void Pause(bool pause);
   void OnNotify();
+  // The notification of the play in progress (its number), not of one that was replaced since.
+  bool IsCurrentPlay(intptr_t play) const;
+  // How long the track plays on before its end (false while nothing plays).
+  bool RemainingMs(uint32_t& ms) const;
   bool GetPosition(int what, uint32_t* elapsedMs, uint8_t* b0, uint8_t* b1, uint8_t* b2, uint8_t* b3);
   bool IsOpen() const { return playing_ != 0; }
   bool IsFading() const { return fading_ != 0; }
