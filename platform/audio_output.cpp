@@ -221,8 +221,9 @@ class SdlOutput : public AudioOutput {
     want.freq = static_cast<int>(Rate());
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // At most 1024 frames at 44100 Hz (23 ms): an effect is heard within a few tens of ms.
-    want.samples = Rate() >= 44100 ? 1024 : 512;
+    // 512 frames at 44100 Hz (11.6 ms): a play waits at most one block for the callback and one
+    // block more to be heard, well within 30 ms.
+    want.samples = Rate() >= 44100 ? 512 : 256;
     want.callback = &SdlOutput::Callback;
     want.userdata = this;
     // No allowed changes: SDL converts to what the device takes.
@@ -231,9 +232,12 @@ class SdlOutput : public AudioOutput {
       std::fprintf(stderr, "quorvane: cannot open the sound device: %s\n", SDL_GetError());
       return kCannotOpen;
     }
+    blockFrames_ = have.samples;
     SDL_PauseAudioDevice(device_, 0);
     return kOpened;
   }
+
+  uint32_t BlockFrames() const override { return blockFrames_; }
 
  private:
   static void Callback(void* user, Uint8* stream, int len) {
@@ -242,6 +246,7 @@ class SdlOutput : public AudioOutput {
   }
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  uint32_t blockFrames_ = 0;
 };
 
 }  // namespace

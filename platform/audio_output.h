@@ -2,7 +2,7 @@
 // The sound output: one mixer feeding the speakers at 22050 or 44100 Hz, 16-bit stereo.
 //
 // On the SDL backend the mixer is rendered by SDL's audio callback (which only mixes), in blocks
-// of at most 1024 frames. On the headless backend it is rendered by the virtual clock: Sync
+// of 512 frames at 44100 Hz. On the headless backend it is rendered by the virtual clock: Sync
 // renders everything up to the clock's now, and the whole mix of a run can be captured into a
 // WAVE file. Threads that keep the output's buffers filled (the music streamer) wait through
 // WaitForWork, so that headless rendering waits for them where a real sound card would have
@@ -45,6 +45,8 @@ class AudioOutput {
   virtual void Sync() {}
   // The sound clock in milliseconds.
   virtual uint32_t ClockMs();
+  // The frames of one block the device plays (what a play may wait behind); 0 headless.
+  virtual uint32_t BlockFrames() const { return 0; }
   // For a thread that fills the output's buffers: waits until one of the events is set (the
   // index of the first set one) or timeoutMs of the sound clock have passed (-1).
   virtual int WaitForWork(const std::vector<Event*>& events, uint32_t timeoutMs);

@@ -320,4 +320,30 @@ TEST(SoundScenario, TheMusicOfASavedSlotReturnsAfterALoad) {
   EXPECT_GT(c.Tone(440, t0 + 200, t0 + 1800), LevelOf(128) * 0.8) << "the music, looping";
 }
 
+TEST(SoundScenario, UnderSdlTheEffectReachesTheDiskAudioDriversFile) {
+  SoundGame s;
+  ASSERT_TRUE(s.ok);
+  s.Sound("SE/C.wav", {{1000, 880, kAmplitude}});
+  s.Script("START", R"(start:
+  LoadSound "C.wav", 0
+  PlaySound 32, 0
+  Wait 100000
+)");
+  const std::string raw = s.g.dir / "disk.raw";
+  auto env = s.g.env;
+  env["SDL_VIDEODRIVER"] = "dummy";
+  env["SDL_AUDIODRIVER"] = "disk";
+  env["SDL_DISKAUDIOFILE"] = raw;
+  const e2e::RunResult r = e2e::Run(e2e::QuorvanePath(), {"--window", "--run-for", "1500", s.g.game}, env, 30000);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The driver writes what the callback mixed: 16-bit stereo at 44100 Hz, as the capture.
+  const std::string bytes = e2e::ReadFile(raw);
+  Capture c;
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+    c.left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+  const int t0 = c.Onset();
+  ASSERT_GE(t0, 0) << "the file holds no sound";
+  EXPECT_TRUE(Near(c.Tone(880, t0 + 100, t0 + 800), LevelOf(128), LevelOf(128) * 0.05, "the effect"));
+}
+
 }  // namespace
