@@ -60,6 +60,7 @@ void CCdAudioPlayer::SetTrack(int32_t track, bool loop) {
 }
 
 uint32_t CCdAudioPlayer::Clock() const {
+  plat::audio::SyncOpenOutput();
   plat::AudioOutput* out = plat::audio::OpenOutput();
   return out ? out->ClockMs() : plat::TimeMs();
 }
