@@ -268,6 +268,31 @@ TEST(SoundScenario, WhileTheGameIsInactiveEffectsAreSilentAndMusicIsHeard) {
   EXPECT_GT(c.Tone(660, 3300, 4500), LevelOf(128) * 0.9) << "the effect is back";
 }
 
+TEST(SoundScenario, AfterTheRateChangesTheLoopingEffectAndTheMusicPlayOn) {
+  SoundGame s;
+  ASSERT_TRUE(s.ok);
+  s.Sound("WMSC/M.ogg", {{1000, 440, kAmplitude}}, true, 44100, 2);
+  s.Sound("SE/LOOP.wav", {{500, 660, kAmplitude}});
+  s.Sound("SE/ONCE.wav", {{3000, 880, kAmplitude}});
+  // The once-played effect is reloaded but not played again; the looping one and the music are.
+  s.Script("START", R"(start:
+  LoadBgm "M.ogg", 0
+  LoadSound "LOOP.wav", 0
+  LoadSound "ONCE.wav", 1
+  PlaySound 64, 0
+  PlaySound 33, 0
+  Wait 1000
+  SetSampleRate 0
+  Wait 100000
+)");
+  s.Run(3000);
+  const Capture& c = s.capture;
+  for (double hz : {440.0, 660.0, 880.0}) EXPECT_GT(c.Tone(hz, 300, 900), LevelOf(128) * 0.8) << hz << " Hz before";
+  EXPECT_GT(c.Tone(440, 1500, 2500), LevelOf(128) * 0.8) << "the music after the change";
+  EXPECT_GT(c.Tone(660, 1500, 2500), LevelOf(128) * 0.8) << "the looping effect after the change";
+  EXPECT_LT(c.Tone(880, 1500, 2500), 30) << "the once-played effect is not played again";
+}
+
 uint32_t Le32(const std::string& b, size_t at) {
   return static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8) |
          (static_cast<uint8_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
