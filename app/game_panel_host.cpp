@@ -15,6 +15,7 @@
 #include "save/save_file.h"
 #include "script/read_message_index.h"
 #include "script/script_interpreter.h"
+#include "sound/sound_manager.h"
 
 CGamePanelHost::CGamePanelHost(CGameWnd& wnd) : wnd_(wnd) {}
 
@@ -167,19 +168,31 @@ uint8_t CGamePanelHost::CharacterVoiceByte(int character) {
   return file->Header()[save_layout::kVoiceBytesOffset + static_cast<uint32_t>(character)];
 }
 
-bool CGamePanelHost::IsVoicePlaying() { return false; }
-
-bool CGamePanelHost::AnyWaitedSoundPlaying() { return false; }
-
-void CGamePanelHost::FadeOrStopVoice(int32_t) {}
-
-bool CGamePanelHost::LoadVoiceFile(const std::string& name) {
-  // Until the sound side plays voices, a voice is what a voice that cannot be found is: typing
-  // goes on without it.
-  voiceRequests_.push_back(name);
-  if (std::getenv("QV_DEBUG"))
-    std::fprintf(stderr, "quorvane: voice %s (not played yet)\n", name.c_str());
-  return false;
+bool CGamePanelHost::IsVoicePlaying() {
+  CSoundManager* sound = wnd_.SoundManager();
+  return sound && sound->IsPlaying(VoiceChannel);
 }
 
-void CGamePanelHost::PlayLoadedVoice(bool) {}
+bool CGamePanelHost::AnyWaitedSoundPlaying() {
+  CSoundManager* sound = wnd_.SoundManager();
+  return sound && sound->AnyWaitedSoundPlaying();
+}
+
+void CGamePanelHost::StopSoundChannel(int channel) {
+  if (CSoundManager* sound = wnd_.SoundManager()) sound->Stop(channel, false);
+}
+
+// The message window's voice goes through the interpreter, which keeps the voice's bookkeeping
+// on channel 32.
+void CGamePanelHost::FadeOrStopVoice(int32_t ms) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->FadeOrStopVoice(ms);
+}
+
+bool CGamePanelHost::LoadVoiceFile(const std::string& name) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->LoadVoiceFile(name);
+}
+
+void CGamePanelHost::PlayLoadedVoice(bool noWait) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->PlayLoadedVoice(noWait);
+}

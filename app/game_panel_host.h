@@ -1,7 +1,7 @@
 #pragma once
 // What the panels and the message windows reach of the program, answered by the main window and
-// the objects it owns. The sound side is not built yet: voice requests are recorded and answered
-// as for a voice that cannot be found.
+// the objects it owns; the message windows' voices play through the interpreter's voice
+// operations on channel 32.
 
 #include <map>
 #include <memory>
@@ -57,17 +57,15 @@ class CGamePanelHost : public PanelHost {
   uint8_t CharacterVoiceByte(int character) override;
   bool IsVoicePlaying() override;
   bool AnyWaitedSoundPlaying() override;
+  void StopSoundChannel(int channel) override;
   void FadeOrStopVoice(int32_t ms) override;
   bool LoadVoiceFile(const std::string& name) override;
   void PlayLoadedVoice(bool noWait) override;
 
-  // The voices asked for since start-up (for diagnostics until the sound side plays them).
-  const std::vector<std::string>& VoiceRequests() const { return voiceRequests_; }
 
  private:
   CGameWnd& wnd_;
   // Faces found through fontconfig, by face name, character set, weight and slant; a font of
   // another size reuses its face.
   std::map<std::tuple<std::string, int32_t, bool, bool>, std::unique_ptr<plat::Font>> faces_;
-  std::vector<std::string> voiceRequests_;
 };

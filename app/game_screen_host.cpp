@@ -13,6 +13,7 @@
 #include "platform/cursor.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
+#include "sound/sound_manager.h"
 
 plat::Canvas* CGameScreenHost::WindowCanvas() { return &wnd_.GetCanvas(); }
 plat::Window* CGameScreenHost::EffectWindow() { return &wnd_; }
@@ -77,10 +78,14 @@ uint32_t CGameScreenHost::GameClockNow() { return g_gameClock.now; }
 void CGameScreenHost::PlayAnimationEffect(int32_t channel, bool loop) {
   CScriptInterpreter* interp = wnd_.Interpreter();
   if (interp) interp->SetChannelState(channel, loop ? 2 : 4);
-  // Playing the sound itself waits for the sound manager: when it and the audio device exist
-  // and theApp.EffectsOn is set, SetVolume(channel, theApp.EffectVolume), Play(channel, loop, 0)
-  // and then interp->SetLoopingChannel(-1).
+  CSoundManager* sound = wnd_.SoundManager();
+  if (!sound || !wnd_.AudioDevice() || !theApp.EffectsOn) return;
+  sound->SetVolume(channel, theApp.EffectVolume);
+  sound->Play(channel, loop, false);
+  if (interp) interp->SetLoopingChannel(-1);
 }
+
+void CGameScreenHost::SoundTick() { wnd_.TickSound(g_gameClock.now); }
 
 bool CGameScreenHost::LoadDataEntry(const std::string& name, std::vector<uint8_t>& bytes) {
   return LoadOtherDataEntry(name, bytes);

@@ -26,6 +26,7 @@ class CGameScreenHost : public ScreenHost {
   std::unique_ptr<uint8_t[]> ReadPictureEntry(const std::string& name, size_t& size) override;
   uint32_t GameClockNow() override;
   void PlayAnimationEffect(int32_t channel, bool loop) override;
+  void SoundTick() override;
   bool LoadDataEntry(const std::string& name, std::vector<uint8_t>& bytes) override;
   std::string ThumbnailPictureName() override;
   bool ReadSaveFile(uint32_t offset, uint8_t* buffer, size_t size) override;

@@ -8,6 +8,7 @@
 
 #include "graphics/screen_manager.h"
 #include "sound/sound_manager.h"
+#include "sound/system_mixer.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -101,6 +102,24 @@ void CGameScriptHost::StopChannel(int channel, bool release) {
 }
 
 bool CGameScriptHost::VoiceArchiveExists() { return theApp.VoiceArchiveExists(); }
+CAudioDevice* CGameScriptHost::AudioDevice() { return wnd_.AudioDevice(); }
+CSoundManager* CGameScriptHost::SoundManager() { return wnd_.SoundManager(); }
+CCdAudioPlayer* CGameScriptHost::CdAudioPlayer() { return wnd_.GetCdAudioPlayer(); }
+CSystemMixer* CGameScriptHost::SystemMixer() { return wnd_.GetSystemMixer(); }
+CDataSet* CGameScriptHost::SoundData(SoundDataSet which) {
+  switch (which) {
+    case SoundDataSet::Effect: return wnd_.EffectData();
+    case SoundDataSet::Voice: return wnd_.VoiceData();
+    case SoundDataSet::Stream: return wnd_.StreamData();
+  }
+  return nullptr;
+}
+void CGameScriptHost::SetCursorOverride(int32_t value) {
+  if (CCursorSet* cursors = wnd_.CursorSet()) cursors->SetOverride(value);
+}
+void CGameScriptHost::RepaintScreen() { wnd_.RepaintRect(nullptr, false); }
+bool CGameScriptHost::WindowClosing() { return wnd_.closing != 0; }
+void CGameScriptHost::TickSound() { wnd_.TickSound(g_gameClock.now); }
 bool CGameScriptHost::IsKeyDown(int vk) { return g_inputState && g_inputState->IsDown(static_cast<uint32_t>(vk)); }
 bool CGameScriptHost::IsKeyHeldNow(int vk) { return plat::KeyHeldNow(vk); }
 uint32_t CGameScriptHost::Now() { return g_gameClock.now; }
@@ -135,8 +154,12 @@ bool CGameScriptHost::RunProgram(const std::string& path, const std::string& com
   // of the way (window mode); messages keep being dispatched so the window stays alive.
   const bool fullScreen = theApp.FullScreen != 0;
   const uint8_t boxUp = wnd_.boxUp;
+  CSystemMixer* mixer = wnd_.GetSystemMixer();
+  int levels[3] = {-1, -1, -1};  // the wave, synthesizer and CD lines
   if (fullScreen) {
     wnd_.boxUp = 1;
+    for (int line = WaveLine; line <= CdLine; ++line)
+      if (mixer && mixer->HasLine(line)) levels[line] = mixer->GetLevel(line);
   } else if (wnd_.HasWindow()) {
     wnd_.Hide();
   }
@@ -153,6 +176,11 @@ bool CGameScriptHost::RunProgram(const std::string& path, const std::string& com
   if (CSoundManager* sound = wnd_.SoundManager()) {
     sound->Shutdown();
     sound->Init(44100);
+  }
+  for (int line = WaveLine; line <= CdLine; ++line) {
+    if (levels[line] < 0) continue;
+    mixer->SetAndSaveLevel(line, line == WaveLine ? 255 : levels[line]);
+    mixer->ApplySavedLevel(line, true);
   }
   if (fullScreen) wnd_.boxUp = boxUp;
   if (wnd_.HasWindow()) {

@@ -38,6 +38,15 @@ class CGameScriptHost : public ScriptHost {
   bool IsChannelLooped(int channel) override;
   void StopChannel(int channel, bool release) override;
   bool VoiceArchiveExists() override;
+  CAudioDevice* AudioDevice() override;
+  CSoundManager* SoundManager() override;
+  CCdAudioPlayer* CdAudioPlayer() override;
+  CSystemMixer* SystemMixer() override;
+  CDataSet* SoundData(SoundDataSet which) override;
+  void SetCursorOverride(int32_t value) override;
+  void RepaintScreen() override;
+  bool WindowClosing() override;
+  void TickSound() override;
   bool IsKeyDown(int vk) override;
   bool IsKeyHeldNow(int vk) override;
   uint32_t Now() override;

@@ -11,6 +11,8 @@
 #include "platform/cp932.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
+#include "sound/cd_audio_player.h"
+#include "sound/system_mixer.h"
 
 namespace {
 constexpr const char* kQuitQuestion = "要退出游戏吗？";
@@ -159,11 +161,21 @@ void CGameWnd::SetMediaActive(bool active) {
     if (!plat::KeyDown(plat::VK_SHIFT)) LinkSetShiftHeld(m_pScriptInterpreter, 0);
     if (mediaActive_) return;
     mediaActive_ = 1;
+    if (m_pSystemMixer && active_ && m_pSystemMixer->HasLine(CdLine)) {
+      m_pSystemMixer->ReadLevel(CdLine);
+      m_pSystemMixer->SetLevel(CdLine, theApp.MusicVolume);
+    }
+    if (m_pCdAudioPlayer) m_pCdAudioPlayer->Pause(false);
     if (hasClipRect) ConfineCursor(&clipRect);
     return;
   }
   if (!IsWindowEnabled()) return;
   mediaActive_ = 0;
+  if (m_pCdAudioPlayer) m_pCdAudioPlayer->Pause(true);
+  if (m_pSystemMixer) {
+    m_pSystemMixer->ApplySavedLevel(WaveLine, false);
+    if (m_pSystemMixer->HasLine(CdLine)) m_pSystemMixer->ApplySavedLevel(CdLine, true);
+  }
   ConfineCursor(nullptr);
 }
 
@@ -207,6 +219,12 @@ void CGameWnd::OnSize(int type, int width, int height) {
   if (!active_ || (displayModeState_ != 1 && wasSized && wasMinimisedToZero && !minimisedToZero_)) {
     if (theApp.FullScreen) ChangeDisplayMode(true, false);
     mediaActive_ = 1;
+    for (int line : {static_cast<int>(SynthLine), static_cast<int>(CdLine)}) {
+      if (!m_pSystemMixer || !m_pSystemMixer->HasLine(line)) continue;
+      m_pSystemMixer->ReadLevel(line);
+      m_pSystemMixer->SetLevel(line, theApp.MusicVolume);
+    }
+    if (m_pCdAudioPlayer) m_pCdAudioPlayer->Pause(false);
     active_ = 1;
     if (hasClipRect) ConfineCursor(&clipRect);
   }

@@ -104,6 +104,7 @@ class CGameWnd : public plat::Window {
   void RefreshWaitCursor();
   // When the next pass of the main loop has work from the subsystems (app/game_wnd_idle.cpp).
   void AddIdleDeadlines(IdleDeadline& due) const;
+  void AddSoundDeadlines(IdleDeadline& due) const;
 
   // The program's message box, titled with the game title; the game's own input is suspended
   // while it is up. Text is UTF-8. Returns msgbox::Result*.

@@ -11,21 +11,37 @@
 #include "app/game_app.h"
 #include "app/game_wnd.h"
 #include "core/menu_commands.h"
+#include "app/cursor_set.h"
+#include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
+#include "platform/cd_audio.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "script/script_interpreter.h"
+#include "sound/cd_audio_player.h"
+#include "sound/sound_manager.h"
 
 namespace {
 // The thread-priority request (WM_USER + 5): levels 0..4.
 constexpr uint32_t kSetPriorityMessage = plat::WM_USER + 5;
+// Stops the music and forgets it in the interpreter (WM_USER + 0x41).
+constexpr uint32_t kStopMusicMessage = plat::WM_USER + 0x41;
 }  // namespace
 
 // ---- Commands --------------------------------------------------------------------------------
 
-intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t) {
+intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   if (msg == menucmd::kCommandMessage) OnCommand(static_cast<uint32_t>(wParam & 0xFFFF));
   if (msg == kSetPriorityMessage) SetThreadPriorityLevel(static_cast<int>(wParam));
+  // CD audio: a play that reached its end loops or stops; a fade-out that ended stops.
+  if (msg == plat::kMciNotifyMessage && wParam == plat::kMciNotifySuccessful && m_pCdAudioPlayer &&
+      m_pCdAudioPlayer->IsOpen() && m_pCdAudioPlayer->IsCurrentPlay(lParam))
+    m_pCdAudioPlayer->OnNotify();
+  if (msg == CdFadeEndMessage && m_pCdAudioPlayer) m_pCdAudioPlayer->Stop();
+  if (msg == kStopMusicMessage) {
+    if (CSoundManager* sound = SoundManager()) sound->Stop(BgmChannel, false);
+    if (m_pScriptInterpreter) m_pScriptInterpreter->SetChannelState(BgmChannel, 0);
+  }
   return 0;
 }
 
@@ -147,8 +163,11 @@ void CGameWnd::OnReadSkipCommand() {
   if (GetMessageWindowState() != kWindowsShown) ToggleMessageWindow();
 }
 
-// The voice stops with a skip; the voice channel comes with the sound manager.
-void CGameWnd::StopVoice() {}
+// The voice stops with a skip.
+void CGameWnd::StopVoice() {
+  CSoundManager* sound = SoundManager();
+  if (sound && sound->IsPlaying(VoiceChannel)) sound->Stop(VoiceChannel, false);
+}
 
 // ---- Backlog ---------------------------------------------------------------------------------
 
@@ -167,7 +186,12 @@ void CGameWnd::OpenBacklogIfAny() {
 void CGameWnd::ReturnToTitle() {
   CScriptInterpreter* interp = m_pScriptInterpreter;
   if (interp) interp->ClearClickPending();
-  // The frame animation, the sound channels and a running movie stop here once they exist.
+  if (m_pScreenManager) m_pScreenManager->AnimPlayer().Stop();
+  if (CSoundManager* sound = SoundManager()) {
+    for (int c = 0; c < 32; ++c) sound->Stop(c, false);
+    if (m_pCursorSet) m_pCursorSet->ClearOverride();
+  }
+  // (A running movie stops here once the movie player exists.)
   hotspotMode = 0;
   if (m_pScreenManager) {
     m_pScreenManager->CloseAllMessageWindows();
@@ -189,6 +213,8 @@ void CGameWnd::NotAvailable(const char* what) {
 
 bool CGameWnd::AnyScreenOpen() const { return false; }  // true while the stack shows a screen
 bool CGameWnd::OpenMenuScreen() {
+  // The slot a save from the menu writes records the sound channels as they are now.
+  if (m_pScriptInterpreter) m_pScriptInterpreter->SnapshotSoundState();
   NotAvailable("the in-game menu");
   return false;
 }

@@ -6,6 +6,13 @@
 #include "app/game_wnd.h"
 #include "graphics/screen_manager.h"
 #include "script/script_interpreter.h"
+#include "sound/cd_audio_player.h"
+#include "sound/sound_manager.h"
+
+namespace {
+// How often a running fade steps its volume.
+constexpr uint32_t kSoundFadeStepMs = 10;
+}  // namespace
 
 void CGameWnd::AddIdleDeadlines(IdleDeadline& due) const {
   if (m_pScreenManager) m_pScreenManager->AddIdleDeadlines(due);
@@ -13,4 +20,24 @@ void CGameWnd::AddIdleDeadlines(IdleDeadline& due) const {
   if (musicFadeWait && !fadeBusy) due.Now();
   // The script steps only while the window can be seen.
   if (m_pScriptInterpreter && IsWindowVisible() && !IsMinimized()) m_pScriptInterpreter->AddIdleDeadlines(due);
+  AddSoundDeadlines(due);
+}
+
+// The periodic update's sound work: a fade's next step, and the end of every sound whose end the
+// bookkeeping acts on (a once-played effect, the voice); the CD's end arrives as a message.
+void CGameWnd::AddSoundDeadlines(IdleDeadline& due) const {
+  if (!IsWindowVisible() || IsMinimized()) return;
+  if (m_pCdAudioPlayer && m_pCdAudioPlayer->IsFading()) due.In(kSoundFadeStepMs);
+  // (Headless, the sound is rendered only when asked: the track's end is asked for in time.)
+  if (uint32_t left = 0; m_pCdAudioPlayer && m_pCdAudioPlayer->RemainingMs(left)) due.In(left + 1);
+  CSoundManager* sound = SoundManager();
+  if (!sound) return;
+  if (sound->AnyChannelFading()) due.In(kSoundFadeStepMs);
+  const CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (!interp) return;
+  for (int c = 0; c <= VoiceChannel; ++c) {
+    const bool watched = c == VoiceChannel ? interp->GetVoiceFlag() != 0 : interp->GetChannelState(c) == 4;
+    uint32_t left = 0;
+    if (watched && sound->RemainingMs(c, left)) due.In(left + 1);
+  }
 }

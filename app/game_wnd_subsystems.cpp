@@ -28,7 +28,9 @@
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
 #include "sound/audio_device.h"
+#include "sound/cd_audio_player.h"
 #include "sound/sound_manager.h"
+#include "sound/system_mixer.h"
 
 namespace {
 // What ends start-up is told in a box; the failing step's own box where it has one.
@@ -58,8 +60,13 @@ CDataSet* OpenSet(const std::string& folder, const std::string& name, int cache,
 int CGameWnd::OnCreate() {
   created = 1;
 
-  // The movie player, the CD-audio player and the system mixer come before the audio device once
-  // they are part of the engine.
+  // (The movie player comes first once it is part of the engine.) The CD-audio player and the
+  // mixer whose CD line its fades move come before the audio device.
+  m_pCdAudioPlayer = new CCdAudioPlayer();
+  m_pCdAudioPlayer->Init(this, theApp.CdDriveIndex, 2, 17);
+  m_pSystemMixer = new CSystemMixer(&theApp);
+  m_pSystemMixer->Open();
+  m_pCdAudioPlayer->SetMixer(m_pSystemMixer);
   if (!CreateAudioDevice()) return -1;
   if (CSoundManager* sound = SoundManager(); sound && !theApp.EffectsOn) sound->MuteEffects(true);
 
@@ -129,7 +136,9 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pCursorSet);
   DeleteAndNull(m_pScriptInterpreter);
   DeleteAndNull(m_pScriptHost);
-  // The sound stops (its threads joined, the output closed) before the data it reads goes.
+  // Whatever feeds the output stops before the output goes: the CD track first, then the sound
+  // (its threads joined, the output closed), before the data it reads goes.
+  if (m_pCdAudioPlayer) m_pCdAudioPlayer->Close();
   DeleteAndNull(m_pAudioDevice);
   DeleteAndNull(m_pSoundHost);
   CloseSaveFile();
@@ -142,6 +151,11 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pScreenManager);
   DeleteAndNull(m_pPanelHost);
   DeleteAndNull(m_pScreenHost);
+  // The mixer writes its saved levels back as it closes.
+  if (m_pCdAudioPlayer) m_pCdAudioPlayer->Close();
+  DeleteAndNull(m_pCdAudioPlayer);
+  if (m_pSystemMixer) m_pSystemMixer->Close();
+  DeleteAndNull(m_pSystemMixer);
 }
 
 bool CGameWnd::FrameAnimationRunning() const {
@@ -160,14 +174,16 @@ uint8_t CGameWnd::StepFrameAnimation(uint32_t now) {
 void CGameWnd::PeriodicUpdate(uint32_t now) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pScreenManager) m_pScreenManager->Tick(now);
-  // (CD-audio fades come with CD audio; the system screens with the panels.)
+  // (The system screens come with the panels.) The CD fade is part of the sound tick.
   TickSound(now);
   if (musicFadeWait && !fadeBusy) {
     CSoundManager* sound = SoundManager();
-    if (m_pScriptInterpreter && m_pScriptInterpreter->GetMusicKind() == MusicKindDigital && sound &&
-        sound->IsPlaying(BgmChannel)) {
+    const uint8_t kind = m_pScriptInterpreter ? m_pScriptInterpreter->GetMusicKind() : 0;
+    if (kind == MusicKindDigital && sound && sound->IsPlaying(BgmChannel)) {
       // At once, unless the command left a fade time for it.
       sound->Stop(BgmChannel, false);
+    } else if (kind == MusicKindCdAudio && m_pCdAudioPlayer && m_pCdAudioPlayer->IsOpen()) {
+      m_pCdAudioPlayer->Stop();
     } else {
       musicFadeWait = 0;
       menuAllowed = savedMenuAllowed;
@@ -187,7 +203,11 @@ void CGameWnd::RefreshWaitCursor() {
 }
 
 void CGameWnd::TickSound(uint32_t now) {
+  // The sound is rendered up to now first (headless), so the CD fade reads the sound clock at now.
+  if (CSoundManager* sound = SoundManager()) sound->Sync();
+  if (m_pCdAudioPlayer) m_pCdAudioPlayer->FadeTick(now);
   if (UpdateSoundChannels(now)) RefreshWaitCursor();
+  if (m_pScriptInterpreter) m_pScriptInterpreter->PollTransitionMusicWait();
 }
 
 bool CGameWnd::UpdateSoundChannels(uint32_t now) {
@@ -246,6 +266,12 @@ bool CGameWnd::MovieRunning() const { return false; }
 
 void CGameWnd::StopMediaForDestroy() {
   if (CSoundManager* sound = SoundManager()) sound->Stop(BgmChannel, false);
+  // The levels the game set go back to what the mixer held when the game opened it.
+  if (m_pSystemMixer) {
+    m_pSystemMixer->ApplySavedLevel(WaveLine, false);
+    if (m_pSystemMixer->HasLine(SynthLine)) m_pSystemMixer->ApplySavedLevel(SynthLine, false);
+    if (m_pSystemMixer->HasLine(CdLine)) m_pSystemMixer->ApplySavedLevel(CdLine, true);
+  }
 }
 
 void CGameWnd::DrawScreenRect(int, int, int, int, int, int) {}

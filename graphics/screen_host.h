@@ -46,6 +46,9 @@ class ScreenHost {
   virtual bool CursorPosition(int32_t& /*x*/, int32_t& /*y*/) { return false; }
   // A frame of an effect has reached the window (the program takes the captures due by then).
   virtual void EffectFrameShown() {}
+  // The sound part of the periodic update (channel fades, the CD fade, the end-of-sound
+  // bookkeeping): the effect host's sound tick.
+  virtual void SoundTick() {}
 
   // CScriptInterpreter::SetReady of the current command.
   virtual void SetReady() {}

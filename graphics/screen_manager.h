@@ -315,6 +315,10 @@ class CScreenManager {
   // effect host (not owned). Without one, the platform's host on the main window, with the
   // input state's advance poll and the main window's repaint.
   void SetEffectHost(plat::EffectHost* host) { m_effectHost = host; }
+  // While set, every frame an effect shows also runs the host's sound tick (the transitions that
+  // run a music fade beside them).
+  void SetSoundTickInEffects(bool on) { m_soundTickInEffects = on; }
+  bool SoundTickInEffects() const { return m_soundTickInEffects; }
   plat::EffectHost& Host();
   uint32_t EffectNow();
   bool EffectSkip();
@@ -508,5 +512,6 @@ class CScreenManager {
   // A clock that stands still must not hang a busy-waiting effect (see EffectNow).
   uint32_t m_lastNow = 0;
   uint32_t m_sameNowReads = 0;
+  bool m_soundTickInEffects = false;
   uint32_t m_nowOffset = 0;
 };

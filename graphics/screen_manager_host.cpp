@@ -29,6 +29,7 @@ plat::EffectHost& CScreenManager::Host() {
       const GameRect rect{r.left, r.top, r.right, r.bottom};
       Env().Repaint(&rect);
     };
+    m_ownHost->soundTick = [this] { Env().SoundTick(); };
   }
   m_ownHost->SetWindow(Env().EffectWindow());
   return *m_ownHost;
@@ -57,6 +58,7 @@ void CScreenManager::EffectPresent(const GameRect& windowRect) {
   if (rectutil::IsEmpty(r)) return;
   Host().Present({r.left, r.top, r.right, r.bottom});
   Env().EffectFrameShown();
+  if (m_soundTickInEffects) Host().TickSound();
 }
 
 void CScreenManager::EffectRepaint(const GameRect& windowRect) {
@@ -64,6 +66,7 @@ void CScreenManager::EffectRepaint(const GameRect& windowRect) {
   if (rectutil::IsEmpty(r)) return;
   Host().Repaint({r.left, r.top, r.right, r.bottom});
   Env().EffectFrameShown();
+  if (m_soundTickInEffects) Host().TickSound();
 }
 
 void CScreenManager::WaitUntil(uint32_t deadline) {

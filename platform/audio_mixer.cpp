@@ -33,12 +33,15 @@ struct BufferState {
   std::vector<AudioNotification> notes;  // sorted by offset
   bool stopPending = false;
   uint32_t stopFrame = 0;  // 1..frames: stop when the position reaches it
+  int line = -1;           // a MixerLine, -1 for none
+  std::function<void()> onEnd;
 };
 
 struct MixerCore {
   std::mutex mutex;
   uint32_t rate = 44100;
   std::atomic<bool> focus{true};
+  std::atomic<int32_t> lineGain[kMixerLineCount] = {kUnityGain, kUnityGain, kUnityGain, kUnityGain, kUnityGain};
   std::vector<BufferState*> buffers;  // every live buffer made by this mixer
 
   void Add(BufferState* b) {
@@ -104,11 +107,12 @@ MixFn PickMix(const PcmFormat& f, bool resample) {
 
 // Advances one buffer by `frames` output frames, mixing it unless it is silent, and collects
 // the events of the notification positions passed.
-void RenderBuffer(BufferState& b, uint32_t outRate, bool focus, uint32_t frames, int32_t* acc,
-                  std::vector<Event*>& fired) {
+void RenderBuffer(BufferState& b, uint32_t outRate, bool focus, int32_t lineGain, uint32_t frames, int32_t* acc,
+                  std::vector<Event*>& fired, std::vector<std::function<void()>>& ended) {
   const uint64_t step = (static_cast<uint64_t>(b.format.rate) << 32) / outRate;
   const bool resample = step != (uint64_t{1} << 32);
-  const int32_t gain = (b.focus == SoundFocus::Normal && !focus) ? 0 : b.gain;
+  int32_t gain = (b.focus == SoundFocus::Normal && !focus) ? 0 : b.gain;
+  if (lineGain != kUnityGain) gain = static_cast<int32_t>((int64_t{gain} * lineGain) >> 16);
   const MixFn mix = PickMix(b.format, resample);
   const uint8_t* data = b.data->data();
   uint32_t done = 0;
@@ -139,6 +143,7 @@ void RenderBuffer(BufferState& b, uint32_t outRate, bool focus, uint32_t frames,
       b.stopPending = false;
       b.playing = false;
       if (limit == b.frames) b.position = 0;
+      if (b.onEnd) ended.push_back(b.onEnd);
       break;
     }
     if (limit == b.frames) {
@@ -147,6 +152,7 @@ void RenderBuffer(BufferState& b, uint32_t outRate, bool focus, uint32_t frames,
       } else {
         b.playing = false;
         b.position = 0;
+        if (b.onEnd) ended.push_back(b.onEnd);
       }
     }
   }
@@ -279,6 +285,16 @@ std::shared_ptr<SoundBuffer> SoundBuffer::Duplicate() const {
   return std::shared_ptr<SoundBuffer>(new SoundBuffer(core_, std::move(s)));
 }
 
+void SoundBuffer::SetLine(MixerLine line) {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  state_->line = static_cast<int>(line);
+}
+
+void SoundBuffer::SetEndCallback(std::function<void()> callback) {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  state_->onEnd = std::move(callback);
+}
+
 // ---- AudioMixer ----
 
 AudioMixer::AudioMixer(uint32_t rate) : core_(std::make_shared<detail::MixerCore>()) {
@@ -310,6 +326,16 @@ std::shared_ptr<SoundBuffer> AudioMixer::CreateBuffer(const PcmFormat& format, u
 }
 
 void AudioMixer::SetFocus(bool active) { core_->focus = active; }
+
+void AudioMixer::SetLineGain(MixerLine line, int32_t gain) {
+  const int i = static_cast<int>(line);
+  if (i >= 0 && i < kMixerLineCount) core_->lineGain[i] = std::clamp(gain, 0, kUnityGain);
+}
+
+int32_t AudioMixer::LineGain(MixerLine line) const {
+  const int i = static_cast<int>(line);
+  return (i >= 0 && i < kMixerLineCount) ? core_->lineGain[i].load() : 0;
+}
 bool AudioMixer::HasFocus() const { return core_->focus; }
 
 uint32_t AudioMixer::PlayingCount() const {
@@ -322,17 +348,21 @@ uint32_t AudioMixer::PlayingCount() const {
 uint32_t AudioMixer::Render(int16_t* out, uint32_t frames) {
   if (frames == 0) return 0;
   fired_.clear();
+  ended_.clear();
   {
     std::lock_guard<std::mutex> lock(core_->mutex);
     acc_.assign(static_cast<size_t>(frames) * 2, 0);
     const bool focus = core_->focus;
     for (detail::BufferState* b : core_->buffers) {
-      if (b->playing) detail::RenderBuffer(*b, core_->rate, focus, frames, acc_.data(), fired_);
+      if (!b->playing) continue;
+      const int32_t line = b->line >= 0 ? core_->lineGain[b->line].load() : kUnityGain;
+      detail::RenderBuffer(*b, core_->rate, focus, line, frames, acc_.data(), fired_, ended_);
     }
     for (size_t i = 0; i < acc_.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(acc_[i], -32768, 32767));
   }
   // Events are set outside the lock: the thread they wake takes it at once.
   for (Event* e : fired_) e->Set();
+  for (const auto& f : ended_) f();
   return static_cast<uint32_t>(fired_.size());
 }
 

@@ -12,6 +12,7 @@
 // any thread; one lock guards the buffers and the mix.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,13 @@ constexpr int32_t kVolumeSilent = -10000;
 constexpr int32_t kVolumeFull = 0;
 // The linear gain of an attenuation in 1/65536 units: 65536 x 10^(v/2000), 0 at -10000.
 int32_t GainOfVolume(int32_t hundredthsDb);
+constexpr int32_t kUnityGain = 65536;
+
+// The mixer's source lines, the faders a sound card's mixer has for each kind of source. A
+// buffer belongs to no line (the wave output) unless it is given one; a line's gain scales every
+// buffer on it.
+enum class MixerLine : int { Wave = 0, Synth = 1, Cd = 2, Aux = 3, Digital = 4 };
+constexpr int kMixerLineCount = 5;
 
 struct AudioNotification {
   uint32_t offset = 0;  // byte offset in the buffer: set when the play position passes it
@@ -82,6 +90,12 @@ class SoundBuffer {
   // A second buffer over the same samples with its own position, state and volume.
   std::shared_ptr<SoundBuffer> Duplicate() const;
 
+  // Puts the buffer on a source line of the mixer (its gain then scales the buffer).
+  void SetLine(MixerLine line);
+  // Called on the thread that renders, outside the mixer's lock, each time the buffer stops by
+  // itself: a play once that reached the end, or the position given to StopAt. Replaces the last.
+  void SetEndCallback(std::function<void()> callback);
+
  private:
   friend class AudioMixer;
   SoundBuffer(std::shared_ptr<detail::MixerCore> core, std::unique_ptr<detail::BufferState> state);
@@ -106,6 +120,9 @@ class AudioMixer {
   // The game has the focus (true) or not.
   void SetFocus(bool active);
   bool HasFocus() const;
+  // The gain of a source line in 1/65536 units (kUnityGain at the start).
+  void SetLineGain(MixerLine line, int32_t gain);
+  int32_t LineGain(MixerLine line) const;
 
   // Mixes the next `frames` frames (interleaved left, right) into out, saturating, and sets the
   // events of the notification positions passed. Returns how many notifications were passed.
@@ -117,6 +134,7 @@ class AudioMixer {
   std::shared_ptr<detail::MixerCore> core_;
   std::vector<int32_t> acc_;
   std::vector<Event*> fired_;
+  std::vector<std::function<void()>> ended_;
 };
 
 }  // namespace plat

@@ -24,7 +24,10 @@ struct AudioState {
   std::mutex mutex;
   AudioOutput* open = nullptr;
   bool focus = true;
+  uint32_t lines[kMixerLineCount] = {audio::kLineMaximum, audio::kLineMaximum, audio::kLineMaximum,
+                                     audio::kLineMaximum, audio::kLineMaximum};
   bool capturing = false;
+  uint64_t serials = 0;
   uint32_t captureStart = 0;
   std::vector<int16_t> captured;  // interleaved stereo at 44100 Hz
 };
@@ -35,6 +38,10 @@ AudioState& State() {
 }
 
 constexpr uint32_t kCaptureRate = 44100;
+
+int32_t GainOfLine(uint32_t raw) {
+  return static_cast<int32_t>(uint64_t{std::min(raw, audio::kLineMaximum)} * kUnityGain / audio::kLineMaximum);
+}
 
 // Capture frames (at 44100 Hz) that fall before `ms` of the platform clock; the rest of the
 // capture's silence is filled up to there. Caller holds the state lock.
@@ -214,8 +221,9 @@ class SdlOutput : public AudioOutput {
     want.freq = static_cast<int>(Rate());
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // At most 1024 frames at 44100 Hz (23 ms): an effect is heard within a few tens of ms.
-    want.samples = Rate() >= 44100 ? 1024 : 512;
+    // 512 frames at 44100 Hz (11.6 ms): a play waits at most one block for the callback and one
+    // block more to be heard, well within 30 ms.
+    want.samples = Rate() >= 44100 ? 512 : 256;
     want.callback = &SdlOutput::Callback;
     want.userdata = this;
     // No allowed changes: SDL converts to what the device takes.
@@ -224,9 +232,12 @@ class SdlOutput : public AudioOutput {
       std::fprintf(stderr, "quorvane: cannot open the sound device: %s\n", SDL_GetError());
       return kCannotOpen;
     }
+    blockFrames_ = have.samples;
     SDL_PauseAudioDevice(device_, 0);
     return kOpened;
   }
+
+  uint32_t BlockFrames() const override { return blockFrames_; }
 
  private:
   static void Callback(void* user, Uint8* stream, int len) {
@@ -235,6 +246,7 @@ class SdlOutput : public AudioOutput {
   }
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
+  uint32_t blockFrames_ = 0;
 };
 
 }  // namespace
@@ -242,7 +254,9 @@ class SdlOutput : public AudioOutput {
 AudioOutput::AudioOutput(uint32_t rate) : mixer_(rate) {
   AudioState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
+  serial_ = ++s.serials;
   mixer_.SetFocus(s.focus);
+  for (int i = 0; i < kMixerLineCount; ++i) mixer_.SetLineGain(static_cast<MixerLine>(i), GainOfLine(s.lines[i]));
 }
 
 AudioOutput::~AudioOutput() {
@@ -286,7 +300,14 @@ int AudioOutput::WaitForWork(const std::vector<Event*>& events, uint32_t timeout
 
 namespace audio {
 
+void SyncOpenOutput() {
+  AudioOutput* open = OpenOutput();
+  if (open) open->Sync();
+}
+
 void SetFocus(bool active) {
+  // What played up to now played with the focus it had (headless renders afterwards).
+  SyncOpenOutput();
   AudioState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.focus = active;
@@ -296,6 +317,28 @@ void SetFocus(bool active) {
 bool HasFocus() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().focus;
+}
+
+uint32_t GetLineLevel(MixerLine line) {
+  const int i = static_cast<int>(line);
+  if (i < 0 || i >= kMixerLineCount) return 0;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().lines[i];
+}
+
+void SetLineLevel(MixerLine line, uint32_t raw) {
+  const int i = static_cast<int>(line);
+  if (i < 0 || i >= kMixerLineCount) return;
+  SyncOpenOutput();
+  AudioState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.lines[i] = std::min(raw, kLineMaximum);
+  if (s.open) s.open->Mixer().SetLineGain(line, GainOfLine(s.lines[i]));
+}
+
+AudioOutput* OpenOutput() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().open;
 }
 
 void StartCapture() {

@@ -153,7 +153,12 @@ int CScriptInterpreter::OpNop242() {
 
 int CScriptInterpreter::OpPlayMovie() { return NotBuilt("OpPlayMovie"); }
 
-int CScriptInterpreter::OpSetMenuAllowed() { return NotBuilt("OpSetMenuAllowed"); }
+// A right click may open the in-game menu until the next wait ends.
+int CScriptInterpreter::OpSetMenuAllowed() {
+  host_->SetMenuAllowed(ReadByte() != 0 ? 1 : 0);
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpSetQuickKeys() { return NotBuilt("OpSetQuickKeys"); }
 

@@ -13,6 +13,14 @@
 
 struct GameSettings;
 class CScreenManager;
+class CAudioDevice;
+class CSoundManager;
+class CCdAudioPlayer;
+class CSystemMixer;
+class CDataSet;
+
+// The data sets sounds come from.
+enum class SoundDataSet { Effect, Voice, Stream };
 
 class ScriptHost {
  public:
@@ -69,6 +77,21 @@ class ScriptHost {
   virtual bool IsChannelLooped(int) { return false; }
   virtual void StopChannel(int /*channel*/, bool /*release*/) {}
   virtual bool VoiceArchiveExists() { return false; }
+  // The main window's audio device (whose channel manager plays every sound), CD-audio player and
+  // mixer, and the data sets "SE", "VOICE" and "WMSC"; each null while there is none.
+  virtual CAudioDevice* AudioDevice() { return nullptr; }
+  virtual CSoundManager* SoundManager() { return nullptr; }
+  virtual CCdAudioPlayer* CdAudioPlayer() { return nullptr; }
+  virtual CSystemMixer* SystemMixer() { return nullptr; }
+  virtual CDataSet* SoundData(SoundDataSet) { return nullptr; }
+  // CCursorSet::SetOverride (the wait cursor while a sound or voice is waited for).
+  virtual void SetCursorOverride(int32_t) {}
+  // CGameWnd::RepaintRect of the whole screen without erasing.
+  virtual void RepaintScreen() {}
+  // True while the main window is being closed.
+  virtual bool WindowClosing() { return false; }
+  // The sound part of the periodic update (CGameWnd::TickSound).
+  virtual void TickSound() {}
 
   // Input: the input state's down set (virtual-key codes; 1 = left button, 13 = Enter) and the
   // physical state now (Alt = 18, Ctrl = 17, Shift = 16).

@@ -239,6 +239,7 @@ CScriptInterpreter::CScriptInterpreter(ScriptHost* host, CSaveFile* saveFile) : 
     host = ownHost_.get();
   }
   host_ = host;
+  cdAudio_ = host_->CdAudioPlayer();
   code_.assign(kInitialBufferSize, 0);
   gosubStack_.assign(kGosubDepth, 0);
   // What was found in the save file (damage, a copy set aside, another program holding it): the
@@ -696,6 +697,10 @@ bool CScriptInterpreter::SameVoiceName() const {
 
 void CScriptInterpreter::SetVoiceName(std::string_view name) {
   CopyField(voiceName_, sizeof(voiceName_) - 1, name);
+}
+
+std::string CScriptInterpreter::GetVoiceName() const {
+  return std::string(voiceName_, BoundedLength(voiceName_, sizeof(voiceName_)));
 }
 
 void CScriptInterpreter::KeepVoiceName() { std::memcpy(keptVoiceName_, voiceName_, sizeof(voiceName_)); }

@@ -152,6 +152,20 @@ class CScriptInterpreter {
   bool SameVoiceName() const;
   void SetVoiceName(std::string_view name);
   void KeepVoiceName();
+  std::string GetVoiceName() const;
+  // The voice side of the message windows: a voice loaded for the message and played without
+  // waiting (it never completes the current command), and its fade or stop.
+  bool LoadVoiceFile(std::string_view name);
+  bool PlayLoadedVoice(bool noWait);
+  bool FadeOrStopVoice(int32_t ms);
+  bool FadeOrStopCdAudio(int32_t ms);
+  void StartBgmWithFadeIn(int32_t ms, bool loop, int32_t track);
+  void FadeOutBgm(int32_t ms);
+  void StartPendingSounds();
+  // Opcodes 94 and 95 wait after their transition for the CD fade they started; the sound tick
+  // of the periodic update ends the wait (and completes the command) once the fade has ended.
+  bool TransitionMusicWaitPending() const { return transitionMusicWait_ != 0; }
+  void PollTransitionMusicWait();
   uint32_t GetMessageId() const { return messageId_; }
   void SetMessageId(uint32_t id) { messageId_ = id; }
   uint8_t GetMusicStreamOpen() const { return musicStreamOpen_; }
@@ -471,6 +485,17 @@ class CScriptInterpreter {
   bool PushGosub(size_t returnOffset);
   bool ReadOperandBytes(void* out, size_t n);
   void ReadNameField(size_t width, std::string& out);
+  // Sound (commands_sound.cpp).
+  bool SoundSkipping(bool menuOnly) const;
+  int32_t ScaledSoundTime(int32_t ms) const;
+  void SetMusicLevel();
+  void SetCdLevel();
+  // Loads channel 33's music from "WMSC" and plays it by mode (0 loop, 1 load only, 2 once);
+  // false after the failure's message box.
+  bool LoadMusic(const std::string& name, int mode);
+  void ReleaseMusicEntry();
+  void StoreSoundValue(uint8_t toVariable, uint16_t index, int64_t value);
+  int TransitionWithMusic(bool fadeIn);
 
   // ---- fields, in the order of the original object ----
   uint32_t stopFlag_ = 0;
@@ -543,6 +568,7 @@ class CScriptInterpreter {
   SoundStateBlock soundState_;
 
   // ---- ours ----
+  uint8_t transitionMusicWait_ = 0;
   ScriptHost* host_ = nullptr;
   std::unique_ptr<ScriptHost> ownHost_;
   CSaveFile* saveFile_ = nullptr;

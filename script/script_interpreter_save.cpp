@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "core/byte_io.h"
+#include "core/game_settings.h"
 #include "core/message_box.h"
+#include "data/data_set.h"
 #include "save/save_file.h"
 #include "script/flag_bank.h"
 #include "script/read_message_index.h"
 #include "script/script_interpreter.h"
 #include "script/variable_bank.h"
+#include "sound/audio_device.h"
+#include "sound/sound_manager.h"
 
 using namespace save_layout;
 
@@ -303,9 +307,48 @@ void CScriptInterpreter::ReadSoundState(const uint8_t* bytes) {
   std::memcpy(soundState_.states, bytes + kSoundNamesSize, kSoundStatesSize);
 }
 
-void CScriptInterpreter::RestoreSoundState(int32_t) {
-  if (!host_->HasSoundManager()) return;
-  // Reopening and fading the saved channels belongs to the sound commands; the names are ours.
+void CScriptInterpreter::RestoreSoundState(int32_t fadeMs) {
+  CSoundManager* sound = host_->SoundManager();
+  CAudioDevice* device = host_->AudioDevice();
+  if (!sound) return;
+  const GameSettings& settings = host_->Settings();
+  auto savedName = [this](int c) {
+    const char* n = soundState_.names[c];
+    return std::string(n, strnlen(n, kNameSize));
+  };
+  for (int c = 0; c < kChannels; ++c) {
+    if (!soundState_.states[c]) continue;
+    const std::string name = savedName(c);
+    if (c == kMusicChannel) {
+      CDataSet* set = host_->SoundData(SoundDataSet::Stream);
+      musicStreamOpen_ = 0;
+      if (CEntryFile* entry = set ? set->OpenFile(name) : nullptr) {
+        if (sound->LoadWave(entry, set->Size(), c, name))
+          musicStreamOpen_ = 1;
+        else
+          set->Release();
+      }
+      // The restored music is streamed music: the stop and fade commands must reach it.
+      musicKind_ = MusicKindDigital;
+    } else if (device) {
+      CDataSet* set = host_->SoundData(SoundDataSet::Effect);
+      if (CEntryFile* entry = set ? set->OpenFile(name) : nullptr) {
+        device->LoadSound(entry, set->Size(), c);
+        set->Release();
+      }
+    }
+  }
+  for (int c = 0; c < kChannels; ++c) {
+    if (soundState_.states[c]) {
+      sound->SetVolume(c, c == kMusicChannel ? settings.MusicVolume : settings.EffectVolume);
+      sound->FadeIn(c, fadeMs);
+      sound->Play(c, true, false);
+      // What plays looping now says so, as after the play command (a rate change reloads it).
+      channelStates_[c] = 2;
+    } else {
+      sound->FadeOut(c, fadeMs);
+    }
+  }
   std::memcpy(channelNames_, soundState_.names, sizeof(channelNames_));
 }
 

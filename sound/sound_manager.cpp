@@ -354,6 +354,26 @@ uint32_t CSoundManager::GetPositionMs(int channel) {
   return static_cast<uint32_t>(uint64_t{play} * 1000 / b->Format().bytesPerSecond);
 }
 
+bool CSoundManager::RemainingMs(int channel, uint32_t& ms) {
+  ms = 0;
+  if (!Valid(channel) || channel == BgmChannel) return false;
+  Sync();
+  const plat::SoundBuffer* b = buffers_[current_[channel]][channel].get();
+  if (!b || b->Format().bytesPerSecond == 0) return false;
+  const uint32_t status = b->Status();
+  if (!(status & plat::kSoundPlaying) || (status & plat::kSoundLooping)) return false;
+  uint32_t play = 0;
+  b->GetCurrentPosition(&play, nullptr);
+  ms = static_cast<uint32_t>(uint64_t{b->Size() - std::min(play, b->Size())} * 1000 / b->Format().bytesPerSecond);
+  return true;
+}
+
+bool CSoundManager::AnyChannelFading() const {
+  for (int c = 0; c < SoundChannelCount; ++c)
+    if (c != BgmChannel && (fadingOut_[c] || fadingIn_[c])) return true;
+  return false;
+}
+
 uint8_t CSoundManager::GetLoopFlag(int channel) const { return Valid(channel) ? loop_[channel] : 0; }
 void CSoundManager::SetLoopFlag(int channel, uint8_t flag) {
   if (Valid(channel)) loop_[channel] = flag;

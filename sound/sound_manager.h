@@ -94,6 +94,11 @@ class CSoundManager {
   bool AnyWaitedSoundPlaying();
   // The play position of the channel's current buffer in milliseconds; 0 for the music.
   uint32_t GetPositionMs(int channel);
+  // How long the channel's sound plays on before it ends by itself (false: it does not play, or
+  // plays until stopped: looping, or the music).
+  bool RemainingMs(int channel, uint32_t& ms);
+  // A fade of any channel but the music runs (the music's fades step on their own thread).
+  bool AnyChannelFading() const;
 
   uint8_t GetLoopFlag(int channel) const;
   void SetLoopFlag(int channel, uint8_t flag);

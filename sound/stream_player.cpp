@@ -600,3 +600,8 @@ void CStreamPlayer::FadeThread() {
   }
   output_->LeaveWork();
 }
+
+bool CStreamPlayer::Prepared() const {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  return prepared_;
+}

@@ -93,6 +93,8 @@ class CStreamPlayer {
   void SetBaseAttenuation(int32_t attenuation);
   StreamFadeState FadeState() const;
   int CurrentDeck() const;
+  // Open prepared the idle deck since the last Play.
+  bool Prepared() const;
   // The attenuation a deck was last given, and whether it has sources (tests).
   int32_t DeckAttenuation(int deck) const;
   bool DeckOpen(int deck) const;
