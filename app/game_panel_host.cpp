@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/cursor_set.h"
 #include "app/game_app.h"
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
+#include "data/data_set.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
 #include "platform/cursor.h"
@@ -40,6 +42,54 @@ std::unique_ptr<CSurface> CGamePanelHost::LoadPicture(const std::string& name, b
   return set ? set->LoadPicture(name, quiet) : nullptr;
 }
 
+std::unique_ptr<CSurface> CGamePanelHost::LoadGgd(const std::string& name) {
+  CPictureDataSet* set = wnd_.PictureData();
+  return set ? set->LoadGgd(name) : nullptr;
+}
+
+std::unique_ptr<CSurface> CGamePanelHost::Snapshot() {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->Snapshot() : nullptr;
+}
+
+CSurface* CGamePanelHost::MessageWindowPicture(int32_t window) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->GetMessageWindowPicture(window) : nullptr;
+}
+
+CSurface* CGamePanelHost::Page(int32_t page) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->GetPage(page) : nullptr;
+}
+
+bool CGamePanelHost::DrawTextOnSurface(CSurface* surface, int32_t x, int32_t y, const char* text,
+                                       int32_t spacing, int32_t height, uint32_t colour, bool bold,
+                                       GameRect* out) {
+  // The screen manager's captions on surfaces take this over when they reach the main line.
+  if (!surface || !text || !out) return false;
+  const FontRecord& record = theApp.GetLanguageFont();
+  plat::FontSpec spec;
+  spec.height = height;
+  spec.weight = bold ? 900 : 400;
+  spec.charSet = record.CharSet;
+  spec.face.assign(record.FaceName, strnlen(record.FaceName, sizeof record.FaceName));
+  if (std::unique_ptr<plat::Font> font = CreateFont(spec))
+    surface->DrawTextSpacedRgb(x, y, static_cast<uint8_t>(colour >> 16),
+                               static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour),
+                               *font, height, text, false, spacing);
+  const int64_t bytes = static_cast<int64_t>(std::strlen(text));
+  *out = {x, y, rectutil::Saturate(int64_t{x} + int64_t{height} * bytes),
+          rectutil::Saturate(int64_t{y} + height)};
+  return true;
+}
+
+bool CGamePanelHost::CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w,
+                                      int32_t h, int32_t dstX, int32_t dstY, uint32_t duration,
+                                      int32_t noSkip) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm && sm->CrossFadeSurface(source, x, y, w, h, dstX, dstY, duration, noSkip);
+}
+
 void CGamePanelHost::Repaint(const GameRect& windowRect) {
   if (!wnd_.closing) wnd_.RepaintRect(&windowRect, false);
 }
@@ -51,6 +101,12 @@ bool CGamePanelHost::ClickFromKey() { return wnd_.syntheticClick != 0; }
 int CGamePanelHost::GetMessageWindowState() { return wnd_.GetMessageWindowState(); }
 
 uint8_t CGamePanelHost::GetMenuAllowed() { return wnd_.menuAllowed; }
+
+void CGamePanelHost::SetMenuAllowed(uint8_t value) { wnd_.menuAllowed = value; }
+
+int CGamePanelHost::ShowMessageBox(const std::string& text, unsigned flags) {
+  return wnd_.ShowMessageBox(text, flags);
+}
 
 void CGamePanelHost::SetCapture() {
   if (wnd_.HasWindow()) wnd_.SetCapture();
@@ -160,6 +216,26 @@ void CGamePanelHost::SetLastMessageText(const char* text) {
 
 int CGamePanelHost::Random() { return theApp.Random.Next(); }
 
+bool CGamePanelHost::IsSlotUsed(int32_t slot) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->IsSlotUsed(slot);
+}
+
+bool CGamePanelHost::ReadSlotTime(int32_t slot, SaveTime& time) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->ReadSlotTime(slot, time);
+}
+
+bool CGamePanelHost::ReadSlotTexts(int32_t slot, char* buffer160) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->ReadSlotTexts(slot, buffer160);
+}
+
+int CGamePanelHost::EffectSpeed() {
+  CSaveFile* file = wnd_.SaveFile();
+  return file ? file->EffectSpeed() : 0;
+}
+
 uint8_t CGamePanelHost::CharacterVoiceByte(int character) {
   CSaveFile* file = wnd_.SaveFile();
   if (!file || character < 0 || character >= static_cast<int>(save_layout::kVoiceBytesCount))
@@ -170,6 +246,12 @@ uint8_t CGamePanelHost::CharacterVoiceByte(int character) {
 bool CGamePanelHost::IsVoicePlaying() { return false; }
 
 bool CGamePanelHost::AnyWaitedSoundPlaying() { return false; }
+
+CAudioDevice* CGamePanelHost::AudioDevice() { return wnd_.AudioDevice(); }
+
+CDataSetBase* CGamePanelHost::EffectData() { return wnd_.EffectData(); }
+
+CDataSetBase* CGamePanelHost::VoiceData() { return wnd_.VoiceData(); }
 
 void CGamePanelHost::FadeOrStopVoice(int32_t) {}
 
