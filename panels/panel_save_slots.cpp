@@ -40,6 +40,7 @@ bool CPanel::GetSlotString(int32_t slot, size_t offset, std::string& text) {
     }
     i += static_cast<size_t>(CharWidthAt(field + i, length - i));
   }
+  RestoreCodePage();
   text.assign(field, length);
   return true;
 }
