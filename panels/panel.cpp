@@ -162,8 +162,13 @@ bool CPanel::SetNavigation(int32_t n, int32_t up, int32_t down, int32_t left, in
                            int32_t secondRight) {
   if (!IsButton(n)) return false;
   auto b = [](int32_t v) { return static_cast<uint8_t>(v); };
-  m_navigation[static_cast<size_t>(n)] = {b(up),       b(down),       b(left),       b(right), b(secondUp),
-                                          b(secondDown), b(secondLeft), b(secondRight), 1};
+  NavigationEntry& e = m_navigation[static_cast<size_t>(n)];
+  e = {b(up), b(down), b(left), b(right)};
+  e.secondUp = b(secondUp);
+  e.secondDown = b(secondDown);
+  e.secondLeft = b(secondLeft);
+  e.secondRight = b(secondRight);
+  e.valid = 1;
   return true;
 }
 

@@ -124,7 +124,8 @@ bool CPanel::SetButtonImages(ButtonStateImages& record, int32_t backgroundSlot,
 }
 
 bool CPanel::SetButtonImagesAt(
-    ButtonStateImages& record, const std::array<ButtonLookSource, ButtonStateImages::kLooks>& looks) {
+    ButtonStateImages& record,
+    const std::array<ButtonLookSource, ButtonStateImages::kLooks>& looks) {
   for (size_t i = 0; i < looks.size(); ++i) {
     if (looks[i].cell == -1) continue;
     record.sources[i] = {looks[i].backgroundSlot, looks[i].pictureSlot, looks[i].cell, 1};

@@ -79,7 +79,8 @@ bool CPanel::LoadPicture(int32_t slot, const char* name) {
   DropSlot(slot);
   std::unique_ptr<CSurface> picture = m_host->LoadPicture(name, true);
   if (!picture) {
-    m_host->ShowMessageBox(plat::Cp932ToUtf8Lossy(name) + " の読み込みに失敗しました。", msgbox::Ok);
+    m_host->ShowMessageBox(plat::Cp932ToUtf8Lossy(name) + " の読み込みに失敗しました。",
+                           msgbox::Ok);
     return false;
   }
   m_slots[static_cast<size_t>(slot)] = {picture.release(), SurfaceSlot::kOwned};

@@ -69,7 +69,9 @@ TEST(PanelHost, TheMainWindowAnswersThePanelHelpers) {
     ASSERT_EQ(wnd.m_pAudioDevice->Init(nullptr) & 0x0F, AudioReady);
     wnd.m_pPanelHost = new CGamePanelHost(wnd);
     wnd.m_pScreenManager = new CScreenManager();
-    ASSERT_EQ(wnd.m_pScreenManager->CreateSurfaces(std::make_unique<CMessageWindowSet>(*wnd.m_pPanelHost)), 1);
+    ASSERT_EQ(wnd.m_pScreenManager->CreateSurfaces(
+                  std::make_unique<CMessageWindowSet>(*wnd.m_pPanelHost)),
+              1);
     CPanel panel(*wnd.m_pPanelHost);
 
     ASSERT_TRUE(panel.LoadHitMask("tit_s.GGD"));

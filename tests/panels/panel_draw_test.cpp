@@ -67,7 +67,8 @@ TEST(PanelSlots, SurfacesAreMadeBoundAndDroppedByTheirKind) {
   EXPECT_EQ(made.b + made.g + made.r + made.a, 0);
   EXPECT_EQ(made.plane, 0);  // transparent black
   EXPECT_EQ(p.m_slots[7].tag, SurfaceSlot::kOwned);
-  const std::tuple<int32_t, int32_t, int32_t> refused[] = {{32, 5, 5}, {-1, 5, 5}, {7, 0, 5}, {7, 5, -1}};
+  const std::tuple<int32_t, int32_t, int32_t> refused[] = {
+      {32, 5, 5}, {-1, 5, 5}, {7, 0, 5}, {7, 5, -1}};
   for (auto [slot, w, h] : refused)
     EXPECT_FALSE(p.CreateSurface(slot, w, h)) << slot << " " << w << "x" << h;
   EXPECT_NE(p.SlotSurface(7), nullptr) << "a refused size changes nothing";

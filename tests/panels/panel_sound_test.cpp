@@ -60,7 +60,8 @@ class PanelSound : public ::testing::Test {
 
   void Put(const std::string& rel, const std::vector<uint8_t>& bytes) {
     std::ofstream f(root_ / rel, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   }
   void Drop(const std::string& rel) { fs::remove(root_ / rel); }
   uint32_t Loaded(int channel) {
@@ -93,7 +94,9 @@ TEST_F(PanelSound, ClickSoundsPlayOnceAtTheStoredVolumeUnlessMuted) {
   EXPECT_TRUE(panel.PlaySound("TITLE01", true, -1));
   EXPECT_TRUE(panel.PlayVoiceTest("VTEST", true, -1));
   EXPECT_TRUE(panel.PlaySoundOnChannel(1, "TITLE03", true, -1));
-  EXPECT_EQ(Loaded(PanelSoundChannel) + Loaded(PanelSoundChannel + 1) + Loaded(PanelVoiceTestChannel), 0u);
+  EXPECT_EQ(Loaded(PanelSoundChannel) + Loaded(PanelSoundChannel + 1) +
+                Loaded(PanelVoiceTestChannel),
+            0u);
   EXPECT_TRUE(panel.PlaySound("TITLE01", false, -1));
   EXPECT_TRUE(manager->IsPlaying(PanelSoundChannel));
   EXPECT_TRUE(host.messages.empty());

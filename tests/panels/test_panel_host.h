@@ -161,7 +161,9 @@ class TestPanelHost : public PanelHost {
     s->Create32(800, 600);
     return s;
   }
-  CSurface* MessageWindowPicture(int32_t w) override { return w == 0 ? windowPicture.get() : nullptr; }
+  CSurface* MessageWindowPicture(int32_t w) override {
+    return w == 0 ? windowPicture.get() : nullptr;
+  }
   CSurface* Page(int32_t page) override {
     auto it = pages.find(page);
     return it == pages.end() ? nullptr : it->second.get();
@@ -192,7 +194,9 @@ class TestPanelHost : public PanelHost {
   CAudioDevice* AudioDevice() override { return audio; }
   CDataSetBase* EffectData() override { return effectData; }
   CDataSetBase* VoiceData() override { return voiceData; }
-  void SetMixerCdLevel(int32_t level) override { mixerCalls.push_back("level " + std::to_string(level)); }
+  void SetMixerCdLevel(int32_t level) override {
+    mixerCalls.push_back("level " + std::to_string(level));
+  }
   void SetMixerCdMute(bool on) override { mixerCalls.push_back(on ? "mute on" : "mute off"); }
   bool IsSlotUsed(int32_t slot) override { return slot >= 0 && slots.count(slot); }
   bool ReadSlotTime(int32_t slot, SaveTime& t) override {
