@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/cursor_set.h"
 #include "app/game_app.h"
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
+#include "data/data_set.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
 #include "platform/cursor.h"
@@ -16,6 +18,7 @@
 #include "script/read_message_index.h"
 #include "script/script_interpreter.h"
 #include "sound/sound_manager.h"
+#include "sound/system_mixer.h"
 
 CGamePanelHost::CGamePanelHost(CGameWnd& wnd) : wnd_(wnd) {}
 
@@ -41,6 +44,41 @@ std::unique_ptr<CSurface> CGamePanelHost::LoadPicture(const std::string& name, b
   return set ? set->LoadPicture(name, quiet) : nullptr;
 }
 
+std::unique_ptr<CSurface> CGamePanelHost::LoadGgd(const std::string& name) {
+  CPictureDataSet* set = wnd_.PictureData();
+  return set ? set->LoadGgd(name) : nullptr;
+}
+
+std::unique_ptr<CSurface> CGamePanelHost::Snapshot() {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->Snapshot() : nullptr;
+}
+
+CSurface* CGamePanelHost::MessageWindowPicture(int32_t window) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->GetMessageWindowPicture(window) : nullptr;
+}
+
+CSurface* CGamePanelHost::Page(int32_t page) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->GetPage(page) : nullptr;
+}
+
+bool CGamePanelHost::DrawTextOnSurface(CSurface* surface, int32_t x, int32_t y, const char* text,
+                                       int32_t spacing, int32_t height, uint32_t colour, bool bold,
+                                       GameRect* out) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  if (!sm || !surface || !text || !out) return false;
+  return sm->DrawTextOnSurfaceStyled(surface, x, y, text, false, out, height, colour, spacing, 0, bold);
+}
+
+bool CGamePanelHost::CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w,
+                                      int32_t h, int32_t dstX, int32_t dstY, uint32_t duration,
+                                      int32_t noSkip) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm && sm->CrossFadeSurface(source, x, y, w, h, dstX, dstY, duration, noSkip);
+}
+
 void CGamePanelHost::Repaint(const GameRect& windowRect) {
   if (!wnd_.closing) wnd_.RepaintRect(&windowRect, false);
 }
@@ -52,6 +90,12 @@ bool CGamePanelHost::ClickFromKey() { return wnd_.syntheticClick != 0; }
 int CGamePanelHost::GetMessageWindowState() { return wnd_.GetMessageWindowState(); }
 
 uint8_t CGamePanelHost::GetMenuAllowed() { return wnd_.menuAllowed; }
+
+void CGamePanelHost::SetMenuAllowed(uint8_t value) { wnd_.menuAllowed = value; }
+
+int CGamePanelHost::ShowMessageBox(const std::string& text, unsigned flags) {
+  return wnd_.ShowMessageBox(text, flags);
+}
 
 void CGamePanelHost::SetCapture() {
   if (wnd_.HasWindow()) wnd_.SetCapture();
@@ -161,6 +205,26 @@ void CGamePanelHost::SetLastMessageText(const char* text) {
 
 int CGamePanelHost::Random() { return theApp.Random.Next(); }
 
+bool CGamePanelHost::IsSlotUsed(int32_t slot) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->IsSlotUsed(slot);
+}
+
+bool CGamePanelHost::ReadSlotTime(int32_t slot, SaveTime& time) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->ReadSlotTime(slot, time);
+}
+
+bool CGamePanelHost::ReadSlotTexts(int32_t slot, char* buffer160) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->ReadSlotTexts(slot, buffer160);
+}
+
+int CGamePanelHost::EffectSpeed() {
+  CSaveFile* file = wnd_.SaveFile();
+  return file ? file->EffectSpeed() : 0;
+}
+
 uint8_t CGamePanelHost::CharacterVoiceByte(int character) {
   CSaveFile* file = wnd_.SaveFile();
   if (!file || character < 0 || character >= static_cast<int>(save_layout::kVoiceBytesCount))
@@ -178,9 +242,19 @@ bool CGamePanelHost::AnyWaitedSoundPlaying() {
   return sound && sound->AnyWaitedSoundPlaying();
 }
 
-void CGamePanelHost::StopSoundChannel(int channel) {
-  if (CSoundManager* sound = wnd_.SoundManager()) sound->Stop(channel, false);
+CAudioDevice* CGamePanelHost::AudioDevice() { return wnd_.AudioDevice(); }
+
+void CGamePanelHost::SetMixerCdLevel(int32_t level) {
+  if (CSystemMixer* mixer = wnd_.GetSystemMixer()) mixer->SetLevel(CdLine, level);
 }
+
+void CGamePanelHost::SetMixerCdMute(bool on) {
+  if (CSystemMixer* mixer = wnd_.GetSystemMixer()) mixer->SetCdMute(on);
+}
+
+CDataSetBase* CGamePanelHost::EffectData() { return wnd_.EffectData(); }
+
+CDataSetBase* CGamePanelHost::VoiceData() { return wnd_.VoiceData(); }
 
 // The message window's voice goes through the interpreter, which keeps the voice's bookkeeping
 // on channel 32.

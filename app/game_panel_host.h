@@ -22,12 +22,23 @@ class CGamePanelHost : public PanelHost {
   const FontRecord& LanguageFont() override;
   std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& spec) override;
   std::unique_ptr<CSurface> LoadPicture(const std::string& name, bool quiet) override;
+  std::unique_ptr<CSurface> LoadGgd(const std::string& name) override;
+  std::unique_ptr<CSurface> Snapshot() override;
+  CSurface* MessageWindowPicture(int32_t window) override;
+  CSurface* Page(int32_t page) override;
+  bool DrawTextOnSurface(CSurface* surface, int32_t x, int32_t y, const char* text,
+                         int32_t spacing, int32_t height, uint32_t colour, bool bold,
+                         GameRect* out) override;
+  bool CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w, int32_t h,
+                        int32_t dstX, int32_t dstY, uint32_t duration, int32_t noSkip) override;
   void Repaint(const GameRect& windowRect) override;
   bool HasMainWindow() override { return true; }
   void ClickAdvance() override;
   bool ClickFromKey() override;
   int GetMessageWindowState() override;
   uint8_t GetMenuAllowed() override;
+  void SetMenuAllowed(uint8_t value) override;
+  int ShowMessageBox(const std::string& text, unsigned flags) override;
   void SetCapture() override;
   void ReleaseCapture() override;
   bool GetCursorPos(SurfacePoint& point) override;
@@ -54,10 +65,18 @@ class CGamePanelHost : public PanelHost {
   void SetSaveTitle(std::string_view text) override;
   void SetLastMessageText(const char* text) override;
   int Random() override;
+  bool IsSlotUsed(int32_t slot) override;
+  bool ReadSlotTime(int32_t slot, SaveTime& time) override;
+  bool ReadSlotTexts(int32_t slot, char* buffer160) override;
   uint8_t CharacterVoiceByte(int character) override;
+  int EffectSpeed() override;
   bool IsVoicePlaying() override;
   bool AnyWaitedSoundPlaying() override;
-  void StopSoundChannel(int channel) override;
+  CAudioDevice* AudioDevice() override;
+  void SetMixerCdLevel(int32_t level) override;
+  void SetMixerCdMute(bool on) override;
+  CDataSetBase* EffectData() override;
+  CDataSetBase* VoiceData() override;
   void FadeOrStopVoice(int32_t ms) override;
   bool LoadVoiceFile(const std::string& name) override;
   void PlayLoadedVoice(bool noWait) override;

@@ -214,11 +214,12 @@ void CScreenManager::EffectCrossFade(plat::Canvas* dc, uint32_t duration) {
   }
 }
 
-void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w,
+bool CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w,
                                       int32_t h, int32_t dstX, int32_t dstY, uint32_t duration,
                                       int32_t noSkip) {
   CSurface* canvas = Env().ScreenCanvasSurface();
-  if (!source || !source->HasBitmap() || !canvas || !canvas->Is32() || !m_displayShown) return;
+  if (!source || !source->HasBitmap() || !canvas || !canvas->Is32() || !m_displayShown)
+    return false;
   plat::Canvas* dc = Env().WindowCanvas();
   m_transitionRunning = 1;
   SurfacePoint point{dstX, dstY};
@@ -228,14 +229,14 @@ void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t
   const int32_t ch = rect.bottom - rect.top;
   if (!any || cw <= 0 || ch <= 0) {
     m_transitionRunning = 0;
-    return;
+    return false;
   }
   const GameRect dstRect{point.x, point.y, point.x + cw, point.y + ch};
   auto frame = std::make_unique<CSurface>();
   if (!frame->Create32(cw, ch)) {
     Env().ShowMessage(kWorkAreaFailed, false);
     m_transitionRunning = 0;
-    return;
+    return false;
   }
   fade_blend::Picture next, old;
   frame->CopyRect({0, 0}, *source, rect);
@@ -244,7 +245,7 @@ void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t
   if (!nextOk || !old.Take(*frame)) {
     Env().ShowMessage(kNoMemoryForFade, false);
     m_transitionRunning = 0;
-    return;
+    return false;
   }
   CSurface* frameSurface = frame.get();
   m_overlay = std::move(frame);
@@ -256,6 +257,7 @@ void CScreenManager::CrossFadeSurface(const CSurface* source, int32_t x, int32_t
   const GameRect cut = rectutil::Intersect(dstRect, ScreenRect);
   if (!rectutil::IsEmpty(cut)) EffectRepaint(cut);
   m_transitionRunning = 0;
+  return true;
 }
 
 void CScreenManager::RunCrossFadeFrames(CSurface& frame, const fade_blend::Picture& old,

@@ -280,8 +280,9 @@ class CScreenManager {
   bool IsScreenFadeRunning() const;
   // Transition 17 (the dispatcher has prepared the scratch).
   void EffectCrossFade(plat::Canvas* dc, uint32_t duration);
-  // A surface rectangle cross-fades over the system screens' canvas.
-  void CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w, int32_t h,
+  // A surface rectangle cross-fades over the system screens' canvas; false when nothing reached
+  // the canvas (no source, canvas or shown page, or no memory for the fade).
+  bool CrossFadeSurface(const CSurface* source, int32_t x, int32_t y, int32_t w, int32_t h,
                         int32_t dstX, int32_t dstY, uint32_t duration, int32_t noSkip);
 
   // ---- Transitions ------------------------------------------------------------------------

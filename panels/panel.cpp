@@ -7,9 +7,10 @@
 
 namespace {
 
-// The panels' sound channels stopped by a reset: the panels' voice play and their effect channel.
-constexpr int kPanelVoiceChannel = 40;
-constexpr int kPanelEffectChannel = 39;
+// The panel channels stopped by a reset: the panels' voice play (40) and their effect channel
+// (39).
+constexpr int32_t kPanelVoicePlay = 5;
+constexpr int32_t kPanelEffect = 4;
 // The longest walk through refused neighbours.
 constexpr int kMaxHops = 63;
 
@@ -33,18 +34,11 @@ void CPanel::Reset() {
   m_hitMask.clear();
   m_hitMask.shrink_to_fit();
   m_leftHeld = m_rightHeld = m_keyHeld = 0;
-  for (SurfaceSlot& slot : m_slots) {
-    if (slot.tag == SurfaceSlot::kOwned || slot.tag == SurfaceSlot::kSnapshot) delete slot.surface;
-    slot.surface = nullptr;
-  }
-  for (MotionSprite& sprite : m_sprites) {
-    delete sprite.temporary;
-    sprite.temporary = nullptr;
-    sprite.active = 0;
-  }
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) DropSlot(slot);
+  for (int32_t n = 0; n < kSpriteCount; ++n) StopMotion(n);
   m_motionPhase = 0;
-  m_host->StopSoundChannel(kPanelVoiceChannel);
-  m_host->StopSoundChannel(kPanelEffectChannel);
+  StopChannel(kPanelVoicePlay);
+  StopChannel(kPanelEffect);
   m_layoutWidth = m_layoutHeight = 0;
   for (std::string& name : m_soundNames) name.clear();
 }
@@ -73,9 +67,11 @@ bool CPanel::Update(uint32_t tick, const SurfacePoint* point) {
     m_leftHeld = m_host->IsKeyDown(plat::VK_LBUTTON) ? 1 : 0;
     m_rightHeld = m_host->IsKeyDown(plat::VK_RBUTTON) ? 1 : 0;
   }
-  // The motion of moving pictures comes with the drawing helpers; while it runs no state
-  // handler does.
-  if (m_motionPhase) return true;
+  // While pictures move no state handler runs.
+  if (m_motionPhase) {
+    UpdateMotions();
+    return true;
+  }
   switch (entry) {
     case Opening: OnOpening(); return true;
     case Running: OnRunning(); return true;
@@ -110,10 +106,15 @@ bool CPanel::Flush() {
 
 void CPanel::AddDirty(const GameRect& r) {
   if (rectutil::IsEmpty(r)) return;
+  ExtendDirty(r);
+  m_dirtyFlag = 1;
+}
+
+void CPanel::ExtendDirty(const GameRect& r) {
+  if (rectutil::IsEmpty(r)) return;
   // The empty dirty rectangle is (800, 600, 0, 0): its growth is a plain min and max.
   m_dirty = {std::min(m_dirty.left, r.left), std::min(m_dirty.top, r.top),
              std::max(m_dirty.right, r.right), std::max(m_dirty.bottom, r.bottom)};
-  m_dirtyFlag = 1;
 }
 
 bool CPanel::SetHitMask(std::vector<uint8_t> mask) {
@@ -155,6 +156,28 @@ uint8_t CPanel::Neighbour(int32_t button, uint32_t vk, bool second) const {
     default: return NoButton;
   }
 }
+
+bool CPanel::SetNavigation(int32_t n, int32_t up, int32_t down, int32_t left, int32_t right,
+                           int32_t secondUp, int32_t secondDown, int32_t secondLeft,
+                           int32_t secondRight) {
+  if (!IsButton(n)) return false;
+  auto b = [](int32_t v) { return static_cast<uint8_t>(v); };
+  NavigationEntry& e = m_navigation[static_cast<size_t>(n)];
+  e = {b(up), b(down), b(left), b(right)};
+  e.secondUp = b(secondUp);
+  e.secondDown = b(secondDown);
+  e.secondLeft = b(secondLeft);
+  e.secondRight = b(secondRight);
+  e.valid = 1;
+  return true;
+}
+
+bool CPanel::SetDefaultButton(int32_t button) {
+  m_defaultButton = button;
+  return true;
+}
+
+void CPanel::SetMenuAllowed(uint8_t value) { m_host->SetMenuAllowed(value); }
 
 void CPanel::Navigate(uint32_t vk) {
   if (m_focus != NoButton) DrawButtonNormal(m_focus, 0);

@@ -1,5 +1,7 @@
 #include "panels/panel_host.h"
 
+#include "core/message_box.h"
+
 PanelHost::PanelHost() : settings_(std::make_unique<GameSettings>()) {
   font_.CharSet = plat::kCharSetShiftJis;
 }
@@ -19,3 +21,5 @@ int32_t PanelHost::DecodeValue(uint32_t raw) {
   const uint32_t low = raw & 0x3FFFFFFFu;
   return static_cast<int32_t>((low & 0x20000000u) ? (low | 0xC0000000u) : low);
 }
+
+int PanelHost::ShowMessageBox(const std::string&, unsigned) { return msgbox::ResultOk; }

@@ -1,10 +1,12 @@
 #pragma once
 // What the panels and the message windows need of the rest of the program: the settings and the
-// current language's font, pictures, the main window (its repaint, its bytes, capture, the
-// cursor), the input state, the game clock, the interpreter (completion, skip and automatic
-// advance, variables, the read-message bookkeeping, the save texts), the save file's header bytes
-// and the sound side. The main window implements it (app/game_panel_host.h); tests put in their
-// own. Every operation has a harmless answer so that a host answers only what it knows.
+// current language's font, pictures and masks, the surfaces a panel may bind (the screen canvas,
+// the thumbnail sheet, a snapshot, window 0's picture, pages), the screen manager's captions and
+// cross-fade, the main window (its repaint, message box, its bytes, capture, the cursor), the
+// input state, the game clock, the interpreter (completion, skip and automatic advance,
+// variables, the read-message bookkeeping, the save texts and slots), the save file's header
+// bytes and the sound side. The main window implements it (app/game_panel_host.h); tests put in
+// their own. Every operation has a harmless answer so that a host answers only what it knows.
 //
 // Points are client coordinates of the 800 x 600 window; key codes are virtual-key codes.
 
@@ -17,6 +19,10 @@
 #include "core/game_settings.h"
 #include "graphics/surface.h"
 #include "platform/font.h"
+
+class CAudioDevice;
+class CDataSetBase;
+struct SaveTime;
 
 class PanelHost {
  public:
@@ -36,6 +42,40 @@ class PanelHost {
   virtual std::unique_ptr<CSurface> LoadPicture(const std::string& /*name*/, bool /*quiet*/) {
     return nullptr;
   }
+  // CPictureDataSet::LoadGgd: an 8-bit picture (a hit mask); null when it cannot be read.
+  virtual std::unique_ptr<CSurface> LoadGgd(const std::string& /*name*/) { return nullptr; }
+
+  // ---- Surfaces a panel binds (not owned unless said) --------------------------------------
+  // The picture under the open system screens, and the sheet of the 60 slot thumbnails.
+  virtual CSurface* ScreenCanvas() { return nullptr; }
+  virtual CSurface* ThumbnailSheet() { return nullptr; }
+  // A new picture of the display with the message windows (CScreenManager::Snapshot), owned by
+  // the caller.
+  virtual std::unique_ptr<CSurface> Snapshot() { return nullptr; }
+  virtual CSurface* MessageWindowPicture(int32_t /*window*/) { return nullptr; }
+  virtual CSurface* Page(int32_t /*page*/) { return nullptr; }
+
+  // ---- Screen manager -------------------------------------------------------------------
+  // A caption on a surface (CScreenManager::DrawTextOnSurfaceStyled without smoothing or extra
+  // height): `out` receives (x, y, x + height x bytes, y + height). False when nothing could be
+  // drawn.
+  virtual bool DrawTextOnSurface(CSurface* /*surface*/, int32_t /*x*/, int32_t /*y*/,
+                                 const char* /*text*/, int32_t /*spacing*/, int32_t /*height*/,
+                                 uint32_t /*colour*/, bool /*bold*/, GameRect* /*out*/) {
+    return false;
+  }
+  // CScreenManager::CrossFadeSurface onto the screen canvas (blocking); false when it could not
+  // run, so that nothing reached the canvas.
+  virtual bool CrossFadeSurface(const CSurface* /*source*/, int32_t /*x*/, int32_t /*y*/,
+                                int32_t /*w*/, int32_t /*h*/, int32_t /*dstX*/, int32_t /*dstY*/,
+                                uint32_t /*duration*/, int32_t /*noSkip*/) {
+    return false;
+  }
+  // CScreenManager::DrawBacklogPage: shown backlog entry `entry` into a surface.
+  virtual void DrawBacklogPage(int32_t /*entry*/, int32_t /*x*/, int32_t /*y*/,
+                               CSurface* /*target*/, int32_t /*unused1*/, int32_t /*height*/,
+                               uint32_t /*textColour*/, uint32_t /*shadowColour*/,
+                               int32_t /*unused2*/, int32_t /*gap*/) {}
 
   // ---- Main window -----------------------------------------------------------------------
   // CGameWnd::RepaintRect (no erase) followed by the window's update.
@@ -50,6 +90,9 @@ class PanelHost {
   // CGameWnd::GetMessageWindowState: 1 shown, 2 hidden by the player, 0 none.
   virtual int GetMessageWindowState() { return 1; }
   virtual uint8_t GetMenuAllowed() { return 0; }
+  virtual void SetMenuAllowed(uint8_t /*value*/) {}
+  // CGameWnd::ShowMessageBox (UTF-8 text, msgbox flags); a msgbox result.
+  virtual int ShowMessageBox(const std::string& /*text*/, unsigned /*flags*/);
   virtual void SetCapture() {}
   virtual void ReleaseCapture() {}
   // The cursor position; false when it is not over the window.
@@ -95,16 +138,32 @@ class PanelHost {
   // The C run-time's generator (15 bits), the one scripts see.
   virtual int Random() { return 0; }
 
+  // The interpreter's save-slot readers: a slot 0..59 holds a saved game; its time stamp and its
+  // 160 bytes of texts (title at 0, last message at 80); slot -1 is the running game (now, and
+  // its current texts).
+  virtual bool IsSlotUsed(int32_t /*slot*/) { return false; }
+  virtual bool ReadSlotTime(int32_t /*slot*/, SaveTime& /*time*/) { return false; }
+  virtual bool ReadSlotTexts(int32_t /*slot*/, char* /*buffer160*/) { return false; }
+
   // ---- Save file header ------------------------------------------------------------------
   // The per-character voice byte of character 0..254.
   virtual uint8_t CharacterVoiceByte(int /*character*/) { return 0; }
+  // The effect-speed byte as the file holds it.
+  virtual int EffectSpeed() { return 0; }
 
   // ---- Sound -----------------------------------------------------------------------------
   // The voice channel plays.
   virtual bool IsVoicePlaying() { return false; }
   // The voice or a sound started with the wait flag plays (CSoundManager::AnyWaitedSoundPlaying).
   virtual bool AnyWaitedSoundPlaying() { return false; }
-  virtual void StopSoundChannel(int /*channel*/) {}
+  // The main window's audio device (with its channel manager), and the data sets "SE" and
+  // "VOICE"; null without them.
+  virtual CAudioDevice* AudioDevice() { return nullptr; }
+  virtual CDataSetBase* EffectData() { return nullptr; }
+  virtual CDataSetBase* VoiceData() { return nullptr; }
+  // The system mixer's CD line (CSystemMixer::SetLevel, SetCdMute); nothing without a mixer.
+  virtual void SetMixerCdLevel(int32_t /*level*/) {}
+  virtual void SetMixerCdMute(bool /*on*/) {}
   // The interpreter's voice operations (CScriptInterpreter::FadeOrStopVoice, LoadVoiceFile,
   // PlayLoadedVoice).
   virtual void FadeOrStopVoice(int32_t /*ms*/) {}

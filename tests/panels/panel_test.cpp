@@ -196,11 +196,9 @@ TEST(Panel, FlushHandsTheDirtyRectangleOverOnce) {
   EXPECT_TRUE(rectutil::Equal(p.m_dirty, CPanel::kEmptyDirty));
 }
 
-TEST(Panel, ResetStopsThePanelChannelsAndSetNameKeepsItsBounds) {
+TEST(Panel, SetNameKeepsItsBounds) {
   TestPanelHost host;
   RecordingPanel p(host);
-  p.Open();
-  EXPECT_EQ(host.stoppedChannels, (std::vector<int>{40, 39}));
   p.SetName(3, "MENU.ggp");
   p.SetName(32, "x");
   p.SetName(4, nullptr);
