@@ -106,11 +106,13 @@ int CScriptInterpreter::OpFadeScreen() {
     if (scaled != 0 && !IsSkipping(false) && host_->BeginMusicScreenFade()) {
       // The screen fade runs from the main loop beside the music fade-out; the periodic update
       // completes the command once the fade has ended and the music is silent.
+      FadeOutBgm(scaled);
       sm->FadeColourInThread(static_cast<uint32_t>(scaled), -1, c.c1, c.c2, c.c3);
       return 1;
     }
     sm->FadeColour(0, -1, c.c1, c.c2, c.c3);
-    NotBuilt("OpFadeScreen music stop");
+    StopBgmAtOnce();
+    FadeOrStopCdAudio(0);
     SetReady();
     return 1;
   }

@@ -141,10 +141,14 @@ int CScriptInterpreter::OpFadeOutBgm() {
   return 1;
 }
 
-int CScriptInterpreter::OpStopBgm() {
+void CScriptInterpreter::StopBgmAtOnce() {
   SetChannelName(kMusicChannel, "");
   CSoundManager* sound = host_->SoundManager();
   if (musicKind_ == MusicKindDigital && sound) sound->Stop(kMusicChannel, false);
+}
+
+int CScriptInterpreter::OpStopBgm() {
+  StopBgmAtOnce();
   SetReady();
   return 1;
 }

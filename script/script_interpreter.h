@@ -161,6 +161,9 @@ class CScriptInterpreter {
   bool FadeOrStopCdAudio(int32_t ms);
   void StartBgmWithFadeIn(int32_t ms, bool loop, int32_t track);
   void FadeOutBgm(int32_t ms);
+  // The music name is forgotten and digital music stops at once (the stop-music command
+  // without its completion).
+  void StopBgmAtOnce();
   void StartPendingSounds();
   // Opcodes 94 and 95 wait after their transition for the CD fade they started; the sound tick
   // of the periodic update ends the wait (and completes the command) once the fade has ended.

@@ -372,3 +372,40 @@ TEST(SoundScenario, UnderSdlTheEffectReachesTheDiskAudioDriversFile) {
 }
 
 }  // namespace
+
+// The screen fade that takes the music with it: over its time the music fades out beside the
+// picture, and the script goes on only once both are over; without time both end at once.
+TEST(SoundScenario, TheScreenFadeWithMusicTakesTheMusicAlong) {
+  SoundGame s;
+  ASSERT_TRUE(s.ok);
+  s.Sound("WMSC/ONE.ogg", {{1000, 440, kAmplitude}}, true, 44100, 2);
+  s.Sound("SE/AFTER.wav", {{300, 880, kAmplitude}}, false, 44100, 2);
+  s.Script("START", R"(start:
+  LoadBgm "ONE.ogg", 0
+  Wait 1500
+  FadeScreen 1000, 0, 0, 0, 1
+  LoadSound "AFTER.wav", 1
+  PlaySound 33, 0
+  Wait 1000
+  LoadBgm "ONE.ogg", 0
+  Wait 1000
+  FadeScreen 0, 0, 0, 0, 1
+  Wait 100000
+)");
+  s.Run(7000);
+  const Capture& c = s.capture;
+  const int t0 = c.Onset();
+  ASSERT_GE(t0, 0) << "nothing was heard";
+  const double full = c.Tone(440, t0 + 200, t0 + 1200);
+  EXPECT_GT(full, LevelOf(128) * 0.8);
+  const double mid = c.Tone(440, t0 + 1900, t0 + 2100);
+  EXPECT_GT(mid, 30) << "half-way through the fade the music is still heard";
+  EXPECT_LT(mid, full * 0.9) << "half-way through the fade the music is quieter";
+  EXPECT_LT(c.Tone(440, t0 + 2700, t0 + 3300), 30) << "the music has faded with the picture";
+  // The effect after the fade is heard only once the fade is over.
+  EXPECT_LT(c.Tone(880, t0 + 1500, t0 + 2400), 30);
+  EXPECT_GT(c.Tone(880, t0 + 2500, t0 + 2900), 100);
+  // Music again, then the fade without time stops it at once.
+  EXPECT_GT(c.Tone(440, t0 + 3800, t0 + 4400), full * 0.5);
+  EXPECT_LT(c.Tone(440, t0 + 4700, t0 + 5500), 30) << "the fade without time stops the music";
+}
