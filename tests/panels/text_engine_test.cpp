@@ -65,6 +65,26 @@ TEST_F(TextEngine, AClickWaitHoldsTheScriptUntilAClickAndShowsTheWaitCursor) {
   EXPECT_EQ(host.readyCount, 1);
 }
 
+TEST_F(TextEngine, EnterReleasedAtAClickWaitEndsItThoughItsPressReachedNoWindow) {
+  set->SetTypingDelay(0, 0);
+  Start(Program().Text("AB").WaitClick().Text("CD"));
+  Pass();
+  ASSERT_EQ(w->TextState(), WaitingForClick);
+  host.clickFromKey = true;  // the main window's release for Enter, at (-1, -1)
+  set->OnLButtonUp(0, {-1, -1});
+  host.clickFromKey = false;
+  EXPECT_EQ(host.clickAdvances, 1);
+  Pass();
+  EXPECT_EQ(InkedCells(0), 4);
+  EXPECT_EQ(host.readyCount, 1);
+  // A mouse release outside the client area that was never pressed ends nothing.
+  Start(Program().NewPage().Text("EF").WaitClick().Text("GH"));
+  Pass();
+  set->OnLButtonUp(0, {-1, -1});
+  Pass();
+  EXPECT_EQ(w->TextState(), WaitingForClick);
+}
+
 TEST_F(TextEngine, SkipAndCtrlPassClickWaits) {
   set->SetTypingDelay(0, 30);
   host.skipping = true;
@@ -229,6 +249,17 @@ TEST_F(TextEngine, ReadMessagesSkipWithReadSkipAndUnreadOnesWaitADelayFirst) {
   EXPECT_EQ(host.skipBits, 3);
   Pass(1);
   EXPECT_EQ(InkedCells(0), 2);
+}
+
+TEST_F(TextEngine, AnUnreadMessageDropsTheReadMarkOfTheMessageBefore) {
+  // Bit 0 tells Shift's fast mode that the message shown now was read before.
+  host.messageRead = true;
+  Start(Program().Text("A"));
+  EXPECT_EQ(host.skipBits, 1);
+  host.messageRead = false;
+  Start(Program().Text("B"));
+  EXPECT_EQ(host.skipBits, 0);
+  EXPECT_EQ(host.marks, 1);  // only the unread one is marked
 }
 
 TEST_F(TextEngine, TheSaveTextsDropLeadingFullWidthSpacesAndAreCutAtACharacterBoundary) {
