@@ -420,8 +420,9 @@ class Assembler {
         case OperandKind::Tail: {
           const uint8_t opcode = info_->opcode;
           const bool program = opcode == OpShowMessage || opcode == OpShowVoiceOffText || opcode == OpSetLineProgram;
-          // A choice's text is shown to the player: its strings are UTF-8 here.
-          const bool shown = opcode == OpAddChoiceItem;
+          // A choice's text and a window's string slot are shown to the player: their strings are
+          // UTF-8 here.
+          const bool shown = opcode == OpAddChoiceItem || opcode == OpSetWindowString;
           bool readable = false;
           for (; k < ops.size(); ++k) {
             if (program) {
