@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/idle_deadline.h"
 #include "tests/panels/window_fixture.h"
 
 namespace {
@@ -83,6 +84,36 @@ TEST_F(TextEngine, EnterReleasedAtAClickWaitEndsItThoughItsPressReachedNoWindow)
   set->OnLButtonUp(0, {-1, -1});
   Pass();
   EXPECT_EQ(w->TextState(), WaitingForClick);
+}
+
+// What the main loop may sleep until: the pass that runs the typing delay down, then the one that
+// types; nothing at a click wait (the click wakes it), nor while the player hides the window.
+TEST_F(TextEngine, TheSleepingLoopIsToldWhenTheNextCharacterIsDue) {
+  auto due = [&] {
+    IdleDeadline d(host.now);
+    set->AddIdleDeadlines(d);
+    return d;
+  };
+  set->SetTypingDelay(0, 40);
+  Start(Program().Text("AB").WaitClick().Text("C"));
+  EXPECT_TRUE(due().Immediate());
+  Pass();
+  ASSERT_EQ(InkedCells(0), 1);
+  EXPECT_TRUE(due().Any());
+  EXPECT_EQ(due().MsLeft(), 40u);
+  Pass(40);  // the delay has run down
+  EXPECT_TRUE(due().Immediate());
+  Pass(0);
+  EXPECT_EQ(InkedCells(0), 2);
+  set->SlideHide(0, 1);
+  EXPECT_FALSE(due().Any()) << "hidden: the text waits for the window";
+  set->SlideHide(0, 0);
+  Pass(40);
+  Pass(0);
+  ASSERT_EQ(w->TextState(), WaitingForClick);
+  EXPECT_FALSE(due().Any());
+  host.ctrl = true;  // Ctrl passes the wait on the next pass
+  EXPECT_TRUE(due().Immediate());
 }
 
 TEST_F(TextEngine, SkipAndCtrlPassClickWaits) {
