@@ -4,9 +4,9 @@
 // and what Shift and Ctrl make of it on a later run, choices picked by mouse and by keyboard,
 // hiding and showing the windows, and automatic advance.
 //
-// The headless clock moves only while the main loop sleeps (a pass that works takes no time), so
-// every run here that gets past a click wait to its end has also slept there, and text typed at
-// its typing delay between two captures has woken the loop for each character.
+// When the main loop sleeps, the headless clock jumps to the earliest time the loop was told of
+// (or to the next timed input or capture): text typed at its typing delay between two captures
+// has woken the loop for each character.
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ TEST(MessageWindows, AMessageIsTypedWaitsForClicksBreaksItsPageAndPrintsStringsA
   const std::vector<uint32_t> times = {50, 250, 450, 650, 850, 2000, 4500, 8000, 9500};
   std::vector<e2e::Picture> s;
   const e2e::RunResult r = g.Play(10000, "5000 click 400 300\n9000 click 400 300\n", times, s);
-  ASSERT_FALSE(r.timedOut) << "the loop never slept";
+  ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i].width, 800) << "no capture at " << times[i];
 
