@@ -105,6 +105,11 @@ bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std:
       // Each step is 120 units of wheel rotation; more than this would overflow the rotation.
       if (ev.Delta < -10000 || ev.Delta > 10000) return fail("wheel step count outside -10000..10000");
       ev.What = TimedInput::Kind::Wheel;
+    } else if (what == "command") {
+      // What a menu or a message window's button sends the main window, such as automatic advance.
+      if (!needArgs(1) || !ParseUnsigned(w[2], ev.CommandId) || ev.CommandId == 0 || ev.CommandId > 0xFFFF)
+        return fail("command needs a command id 1..65535");
+      ev.What = TimedInput::Kind::Command;
     } else if (what == "close" || what == "activate" || what == "deactivate") {
       if (!needArgs(0)) return fail(what + " takes no arguments");
       ev.What = what == "close" ? TimedInput::Kind::Close
@@ -218,6 +223,9 @@ void CAutomation::Deliver(const TimedInput& e) {
     case TimedInput::Kind::Close: h::InjectClose(); break;
     case TimedInput::Kind::Activate: h::InjectActivation(true); break;
     case TimedInput::Kind::Deactivate: h::InjectActivation(false); break;
+    case TimedInput::Kind::Command:
+      if (g_mainWnd) g_mainWnd->PostCommand(e.CommandId);
+      break;
   }
 }
 

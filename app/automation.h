@@ -10,13 +10,14 @@
 #include "app/app_options.h"
 
 struct TimedInput {
-  enum class Kind { Click, RightClick, Move, Press, Release, Key, Wheel, Close, Activate, Deactivate };
+  enum class Kind { Click, RightClick, Move, Press, Release, Key, Wheel, Close, Activate, Deactivate, Command };
   uint32_t TimeMs = 0;
   Kind What = Kind::Click;
   int X = 0;
   int Y = 0;
   int VirtualKey = 0;  // Press, Release, Key
   int Delta = 0;       // Wheel: positive away from the player
+  uint32_t CommandId = 0;  // Command: a menu command of the main window
 };
 
 // A decimal number of at most 32 bits (no sign, no blanks); false for anything else.
@@ -27,7 +28,7 @@ int VirtualKeyByName(const std::string& name);
 
 // Parses the timed-input text: one event a line, "MS EVENT [ARGS]"; '#' starts a comment.
 // Events: click X Y | rclick X Y | move X Y | press KEY | release KEY | key KEY | wheel N |
-// close | activate | deactivate. On failure returns false and sets `error` (with the line number).
+// close | activate | deactivate | command ID. On failure returns false and sets `error` (with the line number).
 bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std::string& error);
 
 class CAutomation {

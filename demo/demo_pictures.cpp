@@ -1,6 +1,7 @@
 // Paints the demo game's pictures and writes them as GGP files into the picture folder given on
 // the command line: a dawn sky over hills, the same hills at night with a moon and stars, a
-// title card, and a small sign with an alpha channel that is blended over the scenes.
+// title card, a small sign with an alpha channel that is blended over the scenes, and the
+// message window's frame.
 //
 // usage: qv_demo_pictures OUTDIR
 
@@ -121,6 +122,30 @@ Image Sign() {
   return img;
 }
 
+// The message window: a deep blue pane the scene shows through, darker towards the bottom, in a
+// pale frame with rounded corners. Its colours stay below white, so the text is the only white in
+// it.
+Image Window() {
+  constexpr int kRadius = 10, kFrame = 3;
+  Image img(720, 128, 0x00000000);
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      // The distance inside the rounded rectangle (negative outside it).
+      const int cx = std::clamp(x, kRadius, img.width - 1 - kRadius);
+      const int cy = std::clamp(y, kRadius, img.height - 1 - kRadius);
+      const double inside = kRadius - std::hypot(x - cx, y - cy);
+      if (inside < 0) continue;
+      if (inside < kFrame) {
+        Put(img, x, y, 150, 175, 225, 235);
+      } else {
+        const double t = static_cast<double>(y) / img.height;
+        Put(img, x, y, Mix(24, 10, t), Mix(34, 16, t), Mix(78, 44, t), 200);
+      }
+    }
+  }
+  return img;
+}
+
 bool Write(const std::string& dir, const char* name, const Image& img, bool alpha) {
   qvpic::GgpOptions options;
   const std::string path = dir + "/" + name;
@@ -140,6 +165,7 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   const bool ok = Write(dir, "DAWN.ggp", Dawn(), false) && Write(dir, "NIGHT.ggp", Night(), false) &&
-                  Write(dir, "TITLE.ggp", Title(), false) && Write(dir, "SIGN.ggp", Sign(), true);
+                  Write(dir, "TITLE.ggp", Title(), false) && Write(dir, "SIGN.ggp", Sign(), true) &&
+                  Write(dir, "WINDOW.ggp", Window(), true);
   return ok ? 0 : 1;
 }

@@ -582,6 +582,10 @@ void CMessageWindow::RecordMessageRead(uint32_t operand) {
     Host().SetSkipBits(2);
     m_delayCounter = m_typingDelay;
     m_lastCountdown = Host().Now();
+  } else if (bits & 1) {
+    // The mark of the message before must not stay: Shift held later in this one would pass
+    // text the player has never read.
+    Host().SetSkipBits(0);
   }
   Host().SetMessageRead();
 }
@@ -680,7 +684,11 @@ void CMessageWindow::OnLButtonUp(uint32_t flags, const SurfacePoint& point) {
     ChoiceButtonUp(point);
     return;
   }
-  if (m_mousePressed) {
+  // Enter's release is a click as well. Its press reaches no window (the main window passes it on
+  // only while the mouse button is held too), so a wait it ends was never pressed.
+  const bool keyAtWait =
+      Host().ClickFromKey() && (m_textState == WaitingForClick || m_textState == RowsWaitingForClick);
+  if (m_mousePressed || keyAtWait) {
     const bool counts = IsPointInScreen(point) || Host().ClickFromKey();
     if (counts && m_open && m_shown) {
       // Only a wait ends: a click taken while the window was idle must not restart a finished

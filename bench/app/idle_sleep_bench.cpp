@@ -1,7 +1,8 @@
 // The main loop while the game waits for a click, on the real SDL backend (a private Xvfb server,
 // SDL's dummy audio driver):
-//  - BM_Sdl_ClickWaitProcessorTime: processor time used over several seconds at a click wait, as
-//    a fraction of one core (goal: at most 0.02);
+//  - BM_Sdl_MessageWaitProcessorTime: processor time used over several seconds while a message
+//    window waits for a click inside its text, as a fraction of one core (goal: at most 0.02);
+//  - BM_Sdl_ClickWaitProcessorTime: the same at the script's click wait;
 //  - BM_Sdl_ClickToAnsweringPass: milliseconds from a click (the button's release, sent with
 //    xdotool) to the loop pass that ends the wait (goal: within one 17 ms step).
 // The game runs in a child process of this benchmark (the program starts once per process); it
@@ -27,7 +28,9 @@
 
 #include "app/game_app.h"
 #include "app/game_wnd.h"
+#include "app/png_writer.h"
 #include "bench/app/idle_bench_game.h"
+#include "graphics/screen_manager.h"
 #include "platform/clock.h"
 #include "script/script_interpreter.h"
 
@@ -66,9 +69,14 @@ bool AtClickWait() {
   return g_mainWnd && g_mainWnd->Interpreter() && g_mainWnd->Interpreter()->GetState() == ClickWait;
 }
 
+bool AtMessageWait() {
+  return g_mainWnd && g_mainWnd->ScreenManager() && g_mainWnd->ScreenManager()->IsMessageWaitingForClick();
+}
+
 struct Figures {
   bool ok = false;
   std::string why;
+  double messageCoreFraction = 0;
   double coreFraction = 0;
   double clickMeanMs = 0;
   double clickMaxMs = 0;
@@ -104,7 +112,8 @@ void Measure() {
   if (f) {
     char line[256] = {};
     if (std::fgets(line, sizeof line, f) &&
-        std::sscanf(line, "%lf %lf %lf", &g_figures.coreFraction, &g_figures.clickMeanMs, &g_figures.clickMaxMs) == 3)
+        std::sscanf(line, "%lf %lf %lf %lf", &g_figures.messageCoreFraction, &g_figures.coreFraction,
+                    &g_figures.clickMeanMs, &g_figures.clickMaxMs) == 4)
       g_figures.ok = true;
     std::fclose(f);
   }
@@ -112,16 +121,24 @@ void Measure() {
   if (!g_figures.ok) g_figures.why = "the game under Xvfb gave no figures (status " + std::to_string(status) + ")";
 }
 
-void BM_Sdl_ClickWaitProcessorTime(benchmark::State& state) {
+// The share of one core the child measured at a wait.
+void ReportCoreFraction(benchmark::State& state, double Figures::*fraction) {
   if (!g_measured) Measure();
   for (auto _ : state) state.SetIterationTime(kCpuSeconds);
   if (!g_figures.ok) {
     state.SkipWithError(g_figures.why.c_str());
     return;
   }
-  state.counters["core_fraction"] = g_figures.coreFraction;
+  state.counters["core_fraction"] = g_figures.*fraction;
   state.counters["goal"] = 0.02;
 }
+
+void BM_Sdl_MessageWaitProcessorTime(benchmark::State& state) {
+  ReportCoreFraction(state, &Figures::messageCoreFraction);
+}
+BENCHMARK(BM_Sdl_MessageWaitProcessorTime)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_Sdl_ClickWaitProcessorTime(benchmark::State& state) { ReportCoreFraction(state, &Figures::coreFraction); }
 BENCHMARK(BM_Sdl_ClickWaitProcessorTime)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_Sdl_ClickToAnsweringPass(benchmark::State& state) {
@@ -139,11 +156,19 @@ BENCHMARK(BM_Sdl_ClickToAnsweringPass)->Iterations(1)->UseManualTime()->Unit(ben
 
 }  // namespace
 
-// The child: the game at a click wait in a real window. Prints "CORE_FRACTION MEAN_MS MAX_MS".
+// The child: the game at a message's click wait, then at the script's, in a real window. Prints
+// "MESSAGE_CORE_FRACTION CORE_FRACTION MEAN_MS MAX_MS".
 int RunSdlIdleChild() {
   std::string folder;
-  // Every click ends the wait; the script goes straight back into the next one.
-  if (!PrepareBenchGame(folder, "start:\n  WaitClick 1, 0\n  Goto start\n")) return 1;
+  // A message waits inside its text; after the click every click ends the script's wait, and the
+  // script goes straight back into the next one.
+  if (!PrepareBenchGame(folder, "  LoadMessageWindow 0, 0, \"WIN.png\"\n"
+                                "  OpenMessageWindow 0\n"
+                                "  ShowMessage 1, 0, text \"クリックを待っています。\", wait\n"
+                                "start:\n  WaitClick 1, 0\n  Goto start\n"))
+    return 1;
+  const std::vector<uint8_t> window(600 * 100 * 4, 0x40);
+  if (!WriteCanvasPng(folder + "/GGD/WIN.png", window.data(), 600, 100, 600 * 4)) return 1;
   theApp.Options.GameFolder = folder;
   theApp.Options.DisplayChoice = AppOptions::Display::Window;
   if (!StartGame(theApp)) return 1;
@@ -158,30 +183,46 @@ int RunSdlIdleChild() {
     }
     return false;
   };
-  // Start-up, the first scenario and its wait; then let the window settle.
-  if (!stepFor(10, AtClickWait)) return 1;
-  stepFor(1, [] { return false; });
-
-  const double cpu0 = ProcessSeconds();
-  const auto wall0 = std::chrono::steady_clock::now();
-  stepFor(kCpuSeconds, [] { return !AtClickWait(); });
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  const double fraction = (ProcessSeconds() - cpu0) / wall;
-
+  // The processor's share of the wall time over one measuring period at a wait.
+  auto idleFraction = [&](const auto& waiting) {
+    const double cpu0 = ProcessSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    stepFor(kCpuSeconds, [&] { return !waiting(); });
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return (ProcessSeconds() - cpu0) / wall;
+  };
   // Clicks in the middle of the window, held about as long as a player holds them.
   const WindowPos p = BenchWindowCentre();
-  RunArgs({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y)});
-  double sum = 0, worst = 0;
-  int answered = 0;
-  for (int i = 0; i < kClicks; ++i) {
-    std::atomic<uint32_t> released{0};
-    std::thread clicker([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(40 + 7 * i));
+  auto click = [&](int delayMs, std::atomic<uint32_t>& released) {
+    return std::thread([&released, delayMs] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
       RunArgs({"xdotool", "mousedown", "1"});
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
       RunArgs({"xdotool", "mouseup", "1"});
       released = plat::TimeMs() | 1u;  // 0 means not yet
     });
+  };
+  // Start-up, the first scenario and its message; then let the window settle.
+  if (!stepFor(10, AtMessageWait)) return 1;
+  stepFor(1, [] { return false; });
+  const double messageFraction = idleFraction(AtMessageWait);
+
+  RunArgs({"xdotool", "mousemove", std::to_string(p.x), std::to_string(p.y)});
+  {
+    std::atomic<uint32_t> released{0};
+    std::thread clicker = click(40, released);
+    const bool ended = stepFor(5, [] { return !AtMessageWait(); });
+    clicker.join();
+    if (!ended || !stepFor(10, AtClickWait)) return 1;
+  }
+  stepFor(1, [] { return false; });
+  const double fraction = idleFraction(AtClickWait);
+
+  double sum = 0, worst = 0;
+  int answered = 0;
+  for (int i = 0; i < kClicks; ++i) {
+    std::atomic<uint32_t> released{0};
+    std::thread clicker = click(40 + 7 * i, released);
     bool ended = false;
     uint32_t at = 0;
     stepFor(5, [&] {
@@ -201,6 +242,6 @@ int RunSdlIdleChild() {
   }
   theApp.Finish();
   if (answered == 0) return 2;
-  std::printf("%.5f %.3f %.3f\n", fraction, sum / answered, worst);
+  std::printf("%.5f %.5f %.3f %.3f\n", messageFraction, fraction, sum / answered, worst);
   return 0;
 }

@@ -52,10 +52,11 @@ TEST(TimedInput, ParsesEveryEvent) {
                               "100 rclick 0 599  # trailing comment\n"
                               "\n"
                               "150 press Ctrl\n200 release ctrl\n250 key F3\n260 key Return\n"
-                              "300 wheel -2\n310 move 10 20\n400 close\n500 deactivate\n600 activate\n",
+                              "300 wheel -2\n310 move 10 20\n400 close\n500 deactivate\n600 activate\n"
+                              "700 command 32803\n",
                               ev, err))
       << err;
-  ASSERT_EQ(ev.size(), 11u);
+  ASSERT_EQ(ev.size(), 12u);
   EXPECT_EQ(ev[0].What, TimedInput::Kind::Click);
   EXPECT_EQ(ev[0].X, 400);
   EXPECT_EQ(ev[1].Y, 599);
@@ -64,11 +65,14 @@ TEST(TimedInput, ParsesEveryEvent) {
   EXPECT_EQ(ev[5].VirtualKey, 0x0D);
   EXPECT_EQ(ev[6].Delta, -2);
   EXPECT_EQ(ev[8].What, TimedInput::Kind::Close);
+  EXPECT_EQ(ev[11].What, TimedInput::Kind::Command);
+  EXPECT_EQ(ev[11].CommandId, 32803u);
 }
 
 TEST(TimedInput, ReportsTheLineOfAnError) {
   const char* bad[] = {"x click 1 1", "10", "10 click 800 0", "10 click 1", "10 key Nope", "10 jump",
-                       "20 close\n10 close", "10 wheel", "10 wheel 99999999", "10 close now"};
+                       "20 close\n10 close", "10 wheel", "10 wheel 99999999", "10 close now",
+                       "10 command", "10 command 0", "10 command 65536", "10 command -1"};
   for (const char* text : bad) {
     std::vector<TimedInput> ev;
     std::string err;

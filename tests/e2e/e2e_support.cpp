@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,16 @@ RunResult GameEnv::Quorvane(const std::vector<std::string>& args, int limitMs) c
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int{c[0]} << ", "
                                        << int{c[1]} << ", " << int{c[2]} << "; expected " << want.r
                                        << ", " << want.g << ", " << want.b;
+}
+
+int BrightPixels(const Picture& p, int x, int y, int w, int h, int least) {
+  int n = 0;
+  for (int yy = std::max(y, 0); yy < std::min(y + h, p.height); ++yy)
+    for (int xx = std::max(x, 0); xx < std::min(x + w, p.width); ++xx) {
+      const uint8_t* c = p.at(xx, yy);
+      if (c[0] >= least && c[1] >= least && c[2] >= least) ++n;
+    }
+  return n;
 }
 
 bool ReadPng(const std::string& path, Picture& out) {

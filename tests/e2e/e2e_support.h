@@ -78,6 +78,10 @@ struct Rgb {
 // The capture's pixel at (x, y) is the colour, or a failure that says what it is instead.
 ::testing::AssertionResult PixelIs(const Picture& p, int x, int y, Rgb want);
 
+// Pixels of the rectangle (clipped to the picture) whose red, green and blue are all at least
+// `least`: the ink of white text over a darker ground.
+int BrightPixels(const Picture& p, int x, int y, int w, int h, int least = 200);
+
 // An Xvfb server on a free display number, stopped when the object goes.
 class Xvfb {
  public:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/idle_deadline.h"
 #include "tests/panels/window_fixture.h"
 
 namespace {
@@ -63,6 +64,56 @@ TEST_F(TextEngine, AClickWaitHoldsTheScriptUntilAClickAndShowsTheWaitCursor) {
   Pass();
   EXPECT_EQ(InkedCells(0), 4);
   EXPECT_EQ(host.readyCount, 1);
+}
+
+TEST_F(TextEngine, EnterReleasedAtAClickWaitEndsItThoughItsPressReachedNoWindow) {
+  set->SetTypingDelay(0, 0);
+  Start(Program().Text("AB").WaitClick().Text("CD"));
+  Pass();
+  ASSERT_EQ(w->TextState(), WaitingForClick);
+  host.clickFromKey = true;  // the main window's release for Enter, at (-1, -1)
+  set->OnLButtonUp(0, {-1, -1});
+  host.clickFromKey = false;
+  EXPECT_EQ(host.clickAdvances, 1);
+  Pass();
+  EXPECT_EQ(InkedCells(0), 4);
+  EXPECT_EQ(host.readyCount, 1);
+  // A mouse release outside the client area that was never pressed ends nothing.
+  Start(Program().NewPage().Text("EF").WaitClick().Text("GH"));
+  Pass();
+  set->OnLButtonUp(0, {-1, -1});
+  Pass();
+  EXPECT_EQ(w->TextState(), WaitingForClick);
+}
+
+// What the main loop may sleep until: the pass that runs the typing delay down, then the one that
+// types; nothing at a click wait (the click wakes it), nor while the player hides the window.
+TEST_F(TextEngine, TheSleepingLoopIsToldWhenTheNextCharacterIsDue) {
+  auto due = [&] {
+    IdleDeadline d(host.now);
+    set->AddIdleDeadlines(d);
+    return d;
+  };
+  set->SetTypingDelay(0, 40);
+  Start(Program().Text("AB").WaitClick().Text("C"));
+  EXPECT_TRUE(due().Immediate());
+  Pass();
+  ASSERT_EQ(InkedCells(0), 1);
+  EXPECT_TRUE(due().Any());
+  EXPECT_EQ(due().MsLeft(), 40u);
+  Pass(40);  // the delay has run down
+  EXPECT_TRUE(due().Immediate());
+  Pass(0);
+  EXPECT_EQ(InkedCells(0), 2);
+  set->SlideHide(0, 1);
+  EXPECT_FALSE(due().Any()) << "hidden: the text waits for the window";
+  set->SlideHide(0, 0);
+  Pass(40);
+  Pass(0);
+  ASSERT_EQ(w->TextState(), WaitingForClick);
+  EXPECT_FALSE(due().Any());
+  host.ctrl = true;  // Ctrl passes the wait on the next pass
+  EXPECT_TRUE(due().Immediate());
 }
 
 TEST_F(TextEngine, SkipAndCtrlPassClickWaits) {
@@ -229,6 +280,17 @@ TEST_F(TextEngine, ReadMessagesSkipWithReadSkipAndUnreadOnesWaitADelayFirst) {
   EXPECT_EQ(host.skipBits, 3);
   Pass(1);
   EXPECT_EQ(InkedCells(0), 2);
+}
+
+TEST_F(TextEngine, AnUnreadMessageDropsTheReadMarkOfTheMessageBefore) {
+  // Bit 0 tells Shift's fast mode that the message shown now was read before.
+  host.messageRead = true;
+  Start(Program().Text("A"));
+  EXPECT_EQ(host.skipBits, 1);
+  host.messageRead = false;
+  Start(Program().Text("B"));
+  EXPECT_EQ(host.skipBits, 0);
+  EXPECT_EQ(host.marks, 1);  // only the unread one is marked
 }
 
 TEST_F(TextEngine, TheSaveTextsDropLeadingFullWidthSpacesAndAreCutAtACharacterBoundary) {

@@ -147,6 +147,7 @@ TEST(Isfasm, TextProgramsAreWrittenInTheWindowsCodes) {
       {"SetLineProgram 0, 2, text \"い\", wait", {214, 9, 0, 2, 0xFF, 0x82, 0xA2, 0, 2}},
       {"AddChoiceItem 0, 1, 0, 0, 10, 10, \"はい\"",
        {21, 24, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 0x82, 0xCD, 0x82, 0xA2}},
+      {"SetWindowString 2, 7, \"太郎\", 0x7F", {37, 9, 2, 7, 0x91, 0xBE, 0x98, 0x59, 0x7F}},
       {"AddLinkArea 1, 0, 0, 5, 5, \"いいえ\", 1, 2, 3, 4, 5, 6",
        {28, 50, 1, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0, 0x82, 0xA2, 0x82, 0xA2, 0x82, 0xA6, 0,
         1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0}},
@@ -167,6 +168,7 @@ TEST(Isfasm, TextProgramsAreWrittenInTheWindowsCodes) {
       {"ShowMessage 0, 0, colour(1, 2, 3)", "write colour(which, red, green, blue)"},
       {"ShowMessage 0, 0, variable(70000)", "a variable index must be 0..65535"},
       {"AddChoiceItem 0, 1, 0, 0, 10, 10, \"\\x82\"", "not UTF-8 text"},
+      {"SetWindowString 0, 1, \"\\x82\"", "not UTF-8 text"},
   };
   for (const auto& e : errors) {
     isfasm::Result r = isfasm::Assemble(e.text);
@@ -234,7 +236,7 @@ TEST(Isfasm, ErrorsNameTheLineAndTheFault) {
       {"SetWindowString 0, 0, 300", 1, "a byte must be -128..255"},
       {"op 300", 1, "the opcode must be 0..255"},
       {"SetVariable BOGUS, 1", 1, "'BOGUS' is not defined"},
-      {"SetWindowString 0, 0, \"" "\xFF" "\"\nTransition 15, 1, 2, 3, 4, 5, 6, 7, 8, 9", 2,
+      {"op 200, \"" "\xFF" "\"\nTransition 15, 1, 2, 3, 4, 5, 6, 7, 8, 9", 2,
        "type 15 takes 2 extra values"},
       {"SetVariable 1,, 2", 1, "an operand is empty"},
   };

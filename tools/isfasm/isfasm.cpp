@@ -426,8 +426,9 @@ class Assembler {
           const bool program = opcode == OpShowMessage || opcode == OpShowVoiceOffText ||
                                opcode == OpSetLineProgram || opcode == OpDrawRichText;
           const ProgramKind kind = opcode == OpDrawRichText ? ProgramKind::RichText : ProgramKind::Message;
-          // A choice's text is shown to the player: its strings are UTF-8 here.
-          const bool shown = opcode == OpAddChoiceItem;
+          // A choice's text and a window's string slot are shown to the player: their strings are
+          // UTF-8 here.
+          const bool shown = opcode == OpAddChoiceItem || opcode == OpSetWindowString;
           bool readable = false;
           for (; k < ops.size(); ++k) {
             if (program) {
