@@ -345,6 +345,33 @@ uint32_t AudioMixer::PlayingCount() const {
   return n;
 }
 
+bool AudioMixer::OnlySilentLoopsPlaying() const {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  const bool focus = core_->focus;
+  for (const detail::BufferState* b : core_->buffers) {
+    if (!b->playing) continue;
+    if (!b->looping || !b->notes.empty() || b->stopPending || b->frames == 0) return false;
+    int32_t gain = (b->focus == SoundFocus::Normal && !focus) ? 0 : b->gain;
+    if (b->line >= 0) gain = static_cast<int32_t>((int64_t{gain} * core_->lineGain[b->line].load()) >> 16);
+    if (gain == 0) continue;
+    const uint8_t silence = b->format.bits == 8 ? 0x80 : 0x00;
+    const uint8_t* d = b->data->data();
+    const size_t n = std::min<size_t>(b->data->size(), b->size);
+    if (std::any_of(d, d + n, [silence](uint8_t v) { return v != silence; })) return false;
+  }
+  return true;
+}
+
+void AudioMixer::SkipSilence(uint64_t frames) {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  for (detail::BufferState* b : core_->buffers) {
+    if (!b->playing || !b->looping || b->frames == 0) continue;
+    const uint64_t step = (static_cast<uint64_t>(b->format.rate) << 32) / core_->rate;
+    const unsigned __int128 length = static_cast<unsigned __int128>(b->frames) << 32;
+    b->position = static_cast<uint64_t>((b->position + static_cast<unsigned __int128>(frames) * step) % length);
+  }
+}
+
 uint32_t AudioMixer::Render(int16_t* out, uint32_t frames) {
   if (frames == 0) return 0;
   fired_.clear();

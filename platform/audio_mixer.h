@@ -129,6 +129,13 @@ class AudioMixer {
   uint32_t Render(int16_t* out, uint32_t frames);
   // Buffers playing now.
   uint32_t PlayingCount() const;
+  // True when every playing buffer loops without notification positions or a pending stop and
+  // adds nothing to the mix (its gain is 0 or its samples are all silence): a span rendered then
+  // changes nothing but their positions.
+  bool OnlySilentLoopsPlaying() const;
+  // Moves every playing buffer on by `frames` output frames as rendering would, mixing nothing.
+  // Meant for when OnlySilentLoopsPlaying() holds.
+  void SkipSilence(uint64_t frames);
 
  private:
   std::shared_ptr<detail::MixerCore> core_;

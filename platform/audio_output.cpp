@@ -167,7 +167,11 @@ class HeadlessOutput : public AudioOutput {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         cv_.wait_for(lock, std::chrono::seconds(2), [this] { return AllParked(); });
-        end = std::min<uint64_t>(target, rendered_ + chunkFrames);
+        // With nothing playing and nothing captured the span is silence that nobody hears: it
+        // passes at once, however long the virtual clock jumped (a wait of hours must not mix
+        // hours of silence).
+        const bool silent = !audio::Capturing() && Mixer().OnlySilentLoopsPlaying();
+        end = silent ? target : std::min<uint64_t>(target, rendered_ + chunkFrames);
         bool releasedNow = false;
         for (auto& [id, w] : waiters_) {
           if (!w.parked || w.released || !w.hasDeadline) continue;
@@ -184,6 +188,12 @@ class HeadlessOutput : public AudioOutput {
         }
       }
       if (end <= rendered_) break;
+      if (end - rendered_ > chunkFrames) {
+        // Silence, skipped (see above): only the loops' positions move on.
+        Mixer().SkipSilence(end - rendered_);
+        rendered_ = end;
+        continue;
+      }
       const uint32_t n = static_cast<uint32_t>(end - rendered_);
       chunk_.resize(static_cast<size_t>(n) * 2);
       Mixer().Render(chunk_.data(), n);

@@ -223,6 +223,32 @@ TEST(AudioOutput, HeadlessOutputFollowsTheVirtualClockAndReopens) {
   EXPECT_EQ(frame(13229), -8000);
 }
 
+// A game that waits for hours with nothing playing: the virtual clock jumps, and the output
+// follows it at once instead of mixing hours of silence; a sound started afterwards plays from
+// its start.
+TEST(AudioOutput, HeadlessOutputPassesALongSilenceAtOnce) {
+  ASSERT_TRUE(plat::SelectBackend(plat::BackendKind::Headless));
+  plat::headless::SetTime(1000);
+  auto out = plat::AudioOutput::Open(44100);
+  ASSERT_TRUE(out);
+  // A looping buffer of silence plays throughout, as the channel manager's keep-alive does.
+  auto quiet = Constant(out->Mixer(), 0, 1000);
+  quiet->Play(true);
+  plat::headless::AdvanceTime(100000000u);  // about 28 hours
+  out->Sync();
+  EXPECT_EQ(out->ClockMs(), 100001000u);
+  uint32_t quietAt = 0;
+  quiet->GetCurrentPosition(&quietAt, nullptr);
+  EXPECT_EQ(quietAt, (uint64_t{100000000} * 441 / 10 % 1000) * 2) << "the loop moved on as if mixed";
+  auto b = Constant(out->Mixer(), 12000, 44100);
+  b->Play(false);
+  plat::headless::AdvanceTime(10);
+  out->Sync();
+  uint32_t play = 0;
+  b->GetCurrentPosition(&play, nullptr);
+  EXPECT_EQ(play, 441u * 2);
+}
+
 // ---- ADPCM decoders against files made and decoded by another encoder ----
 
 std::vector<uint8_t> ReadFixture(const std::string& name) {
