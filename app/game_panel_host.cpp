@@ -113,7 +113,10 @@ bool CGamePanelHost::GetCursorPos(SurfacePoint& point) {
 }
 
 int32_t CGamePanelHost::CurrentCursor() {
-  return wnd_.CursorSet() ? wnd_.CursorSet()->Current() : -1;
+  // A number, as the base cursor is set back from it: slot - 14. With no cursor shown the number
+  // names no slot, so setting it back changes nothing.
+  const int slot = wnd_.CursorSet() ? wnd_.CursorSet()->Current() : CCursorSet::kNoSlot;
+  return slot - CCursorSet::kSystemSlots;
 }
 
 void CGamePanelHost::SetCursorOverride(int32_t number) {

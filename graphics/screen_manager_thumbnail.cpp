@@ -79,10 +79,12 @@ std::unique_ptr<CSurface> CScreenManager::Snapshot() {
   if (!snap->Create32(w, h)) return nullptr;
   snap->Fill(0, 0, 0, 0);
   if (display) {
-    snap->Copy({0, 0}, *display, {0, 0, display->Width(), display->Height()}, nullptr);
+    // While a scroll view runs the picture is the view alone; beside it the snapshot stays black.
     if (m_scrollViewActive) {
       ComposeScrollView(*snap, m_scroll.window,
                         {m_scroll.window.left + m_scrollX, m_scroll.window.top + m_scrollY});
+    } else {
+      snap->Copy({0, 0}, *display, {0, 0, display->Width(), display->Height()}, nullptr);
     }
     ComposeWindows(*snap, {0, 0}, {0, 0, display->Width(), display->Height()});
   }

@@ -99,6 +99,7 @@ class PanelHost {
   virtual bool GetCursorPos(SurfacePoint& /*point*/) { return false; }
 
   // ---- Cursor set ------------------------------------------------------------------------
+  // The number (as the script gives it) of the cursor shown now.
   virtual int32_t CurrentCursor() { return -1; }
   virtual void SetCursorOverride(int32_t /*number*/) {}
   virtual void ClearCursorOverride() {}

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cursor_set.h"
 #include "app/game_app.h"
 #include "app/game_panel_host.h"
 #include "app/game_sound_host.h"
@@ -93,6 +94,15 @@ TEST(PanelHost, TheMainWindowAnswersThePanelHelpers) {
 
     ASSERT_TRUE(panel.PlaySound("TITLE01", true, -1));
     EXPECT_TRUE(wnd.SoundManager()->IsPlaying(PanelSoundChannel));
+
+    // Opening remembers the cursor shown by its number, the one the base cursor is set back to.
+    wnd.m_pCursorSet = new CCursorSet();
+    wnd.m_pCursorSet->SetBase(-2);
+    ASSERT_TRUE(panel.Open());
+    EXPECT_EQ(panel.m_savedCursor, -2);
+    wnd.m_pCursorSet->SetBase(-4);
+    wnd.m_pCursorSet->SetBase(panel.m_savedCursor);
+    EXPECT_EQ(wnd.m_pCursorSet->Current(), CCursorSet::SlotOf(-2));
 
     wnd.menuAllowed = 1;
     panel.SetMenuAllowed(0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/idle_deadline.h"
@@ -93,6 +94,14 @@ TEST_F(ScrollAndShake, AScrollViewShowsTheRegionAskedThenMovesToItsEndAndLeavesI
   EXPECT_EQ(WindowX(499, 349), 399);
   EXPECT_EQ(host.canvas.Row(50)[100 * 4 + 2], 30);
   EXPECT_EQ(WindowX(99, 50), 99);  // beside it the display page
+  // A snapshot meanwhile holds the view at its place and black beside it.
+  {
+    std::unique_ptr<CSurface> snap = sm.Snapshot();
+    ASSERT_NE(snap, nullptr);
+    EXPECT_EQ(XAt(snap->Row(50) + 100 * 4), 0);
+    EXPECT_EQ(snap->Row(50)[100 * 4 + 2], 30);
+    for (int b = 0; b < 4; ++b) EXPECT_EQ(snap->Row(50)[99 * 4 + b], 0) << b;
+  }
   // Halfway: half of the way to the end beyond the right edge, cut to 2000 - 400.
   TickAt(5100);
   TickAt(5300);

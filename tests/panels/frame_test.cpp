@@ -41,6 +41,11 @@ TEST_F(Frame, ComposesOnlyWhileOpenAndShownAndOnlyInsideTheWindow) {
   set->SlideHide(0, 1);  // hidden by the player
   EXPECT_EQ(set->GetVisibility(0), 2);
   EXPECT_FALSE(composedAt(450));
+  EXPECT_FALSE(w->SetUserHidden(1, true));  // already hidden: nothing changes
+  EXPECT_EQ(set->GetVisibility(0), 2);
+  w->m_slide.active = 1;  // a hidden window that slides is composed
+  EXPECT_TRUE(composedAt(450));
+  w->m_slide.active = 0;
   set->SlideHide(0, 0);
   EXPECT_EQ(set->GetVisibility(0), 1);
   EXPECT_TRUE(composedAt(450));

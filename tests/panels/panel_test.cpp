@@ -141,7 +141,19 @@ TEST(Panel, NavigationWalksRefusedButtonsAndStaysInsideTheTable) {
   EXPECT_EQ(p.m_focus, 4);
   EXPECT_EQ(p.calls.back(), "Hover 4");
 
+  // A ring of refused buttons that never leads back to the start: the walk gives up after its
+  // hops on a refused button, so nothing is focused.
+  p.m_focus = 4;
+  p.m_navigation[4].up = 10;
+  for (int32_t b = 10; b < 20; ++b)
+    p.m_navigation[static_cast<size_t>(b)].secondUp = static_cast<uint8_t>(b == 19 ? 10 : b + 1);
+  p.refused = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  p.Navigate(plat::VK_UP);
+  EXPECT_EQ(p.m_focus, NoButton);
+  EXPECT_EQ(p.calls.back(), "Hover 255 sound");
+
   // A neighbour byte beyond the 64 buttons ends the walk with no button.
+  p.m_focus = 4;
   p.m_navigation[4].left = 200;
   p.Navigate(plat::VK_LEFT);
   EXPECT_EQ(p.m_focus, NoButton);
