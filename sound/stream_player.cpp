@@ -254,7 +254,11 @@ bool CStreamPlayer::Open(const char* intro, const char* loop) {
     }
   }
   if (!ok) CloseDeck(idle, true);
-  prepared_ = ok;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    prepared_ = ok;
+    openFailed_ = !ok;
+  }
   return ok;
 }
 
@@ -357,6 +361,13 @@ void CStreamPlayer::Play(int32_t fadeInMs, bool loop) {
   if (closeCurrent) CloseDeck(current, true);
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
+    // The music the last Open could not prepare plays nothing, and what played goes on.
+    const bool failed = openFailed_;
+    openFailed_ = false;
+    if (failed) {
+      prepared_ = false;
+      return;
+    }
     // Only a deck that Open prepared is swapped in; a second Play restarts the current music.
     if (prepared_) std::swap(currentDeck_, idleDeck_);
     prepared_ = false;
