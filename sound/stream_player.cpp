@@ -161,7 +161,8 @@ bool CStreamPlayer::OpenWavSection(StreamSection& s, plat::PcmFormat& format) {
   const uint64_t have = std::min<uint64_t>(48, s.end - s.start);
   if (have < 12 || s.handle.ReadAt(s.start, head, static_cast<size_t>(have)) != static_cast<int64_t>(have))
     return false;
-  RiffWalker walk(head, static_cast<size_t>(have));
+  // The music's header is what its first 48 bytes hold, whatever size the form claims.
+  RiffWalker walk(head, static_cast<size_t>(have), false);
   if (!walk.IsRiff() || walk.FormType() != RiffId("WAVE")) return false;
   bool haveFormat = false;
   RiffChunk c;

@@ -218,6 +218,9 @@ TEST_F(StreamPlayerTest, MusicFilesAreCheckedBeforeTheyPlay) {
     s.tag = 1;
     s.channels = 9;
     cases.push_back({"9 channels", MakeWave(s), false});
+    s.channels = 1;
+    s.riffSizeDelta = -2036;
+    cases.push_back({"RIFF size 0: the header is what the 48 bytes hold", MakeWave(s), true});
   }
   std::vector<uint8_t> list = canonical;
   const std::vector<uint8_t> chunk = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
