@@ -125,8 +125,10 @@ int CAudioDevice::ParseWave(WaveParseInfo& info) { return ParseWaveBytes(file_.d
 
 int ParseWaveBytes(const uint8_t* file, size_t fileSize, WaveParseInfo& info) {
   info = WaveParseInfo{};
+  if (!file || fileSize == 0) return WaveParseBadLayout;
   RiffWalker walk(file, fileSize);
-  if (!walk.IsRiff() || walk.FormType() != RiffId("WAVE")) return WaveParseBadLayout;
+  // Without a RIFF "WAVE" form there are no chunks to walk, so no "fmt " either.
+  if (!walk.IsRiff() || walk.FormType() != RiffId("WAVE")) return WaveParseNoFormat;
   bool haveFormat = false, haveData = false, haveFact = false;
   RiffChunk c;
   while (walk.Next(c)) {

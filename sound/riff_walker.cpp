@@ -1,17 +1,18 @@
 #include "sound/riff_walker.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/byte_io.h"
 
-RiffWalker::RiffWalker(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {
+RiffWalker::RiffWalker(const uint8_t* data, size_t size, bool boundByForm) : data_(data), size_(data ? size : 0) {
   ByteReader r(data_, size_);
   if (!r.has(12)) return;
   const uint32_t id = r.u32();
   const uint32_t declared = r.u32();
   form_ = r.u32();
   riff_ = id == RiffId("RIFF");
-  formEnd_ = 8 + static_cast<size_t>(declared);
+  formEnd_ = boundByForm ? 8 + static_cast<size_t>(declared) : std::numeric_limits<size_t>::max() / 2;
 }
 
 bool RiffWalker::Next(RiffChunk& out) {

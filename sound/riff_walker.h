@@ -27,8 +27,9 @@ struct RiffChunk {
 
 class RiffWalker {
  public:
-  // Starts at the first chunk after "RIFF", size, form type.
-  RiffWalker(const uint8_t* data, size_t size);
+  // Starts at the first chunk after "RIFF", size, form type. Without boundByForm the form's
+  // declared size is not looked at: only the bytes present bound the walk.
+  RiffWalker(const uint8_t* data, size_t size, bool boundByForm = true);
   bool IsRiff() const { return riff_; }
   uint32_t FormType() const { return form_; }
   // The next chunk; false at the end of the form, at a chunk that would reach beyond the form

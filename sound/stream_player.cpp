@@ -161,7 +161,8 @@ bool CStreamPlayer::OpenWavSection(StreamSection& s, plat::PcmFormat& format) {
   const uint64_t have = std::min<uint64_t>(48, s.end - s.start);
   if (have < 12 || s.handle.ReadAt(s.start, head, static_cast<size_t>(have)) != static_cast<int64_t>(have))
     return false;
-  RiffWalker walk(head, static_cast<size_t>(have));
+  // The music's header is what its first 48 bytes hold, whatever size the form claims.
+  RiffWalker walk(head, static_cast<size_t>(have), false);
   if (!walk.IsRiff() || walk.FormType() != RiffId("WAVE")) return false;
   bool haveFormat = false;
   RiffChunk c;
@@ -254,7 +255,11 @@ bool CStreamPlayer::Open(const char* intro, const char* loop) {
     }
   }
   if (!ok) CloseDeck(idle, true);
-  prepared_ = ok;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    prepared_ = ok;
+    openFailed_ = !ok;
+  }
   return ok;
 }
 
@@ -357,6 +362,13 @@ void CStreamPlayer::Play(int32_t fadeInMs, bool loop) {
   if (closeCurrent) CloseDeck(current, true);
   {
     std::lock_guard<std::mutex> lock(stateMutex_);
+    // The music the last Open could not prepare plays nothing, and what played goes on.
+    const bool failed = openFailed_;
+    openFailed_ = false;
+    if (failed) {
+      prepared_ = false;
+      return;
+    }
     // Only a deck that Open prepared is swapped in; a second Play restarts the current music.
     if (prepared_) std::swap(currentDeck_, idleDeck_);
     prepared_ = false;

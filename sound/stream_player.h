@@ -141,7 +141,8 @@ class CStreamPlayer {
   uint8_t crossFade_ = 0;
   uint8_t muted_ = 0;
   std::atomic<uint8_t> quit_{0};
-  bool prepared_ = false;  // Open prepared the idle deck since the last Play
+  bool prepared_ = false;    // Open prepared the idle deck since the last Play
+  bool openFailed_ = false;  // the last Open since the last Play failed
   OpenCallback open_;
   CloseCallback close_;
   std::vector<uint8_t> scratch_;

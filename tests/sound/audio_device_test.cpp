@@ -68,6 +68,11 @@ TEST_F(AudioDeviceTest, ParseResultsAndTheFormatRecord) {
   const std::vector<uint8_t> noFmt = {'R', 'I', 'F', 'F', 12, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 0, 0, 0, 0};
   EXPECT_EQ(ParseWaveBytes(noFmt.data(), noFmt.size(), info), WaveParseNoFormat);
   EXPECT_EQ(ParseWaveBytes(nullptr, 0, info), WaveParseBadLayout);
+  // Neither RIFF nor a "WAVE" form: no chunk is walked, so there is no "fmt " either.
+  const std::vector<uint8_t> junk = {'J', 'U', 'N', 'K', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<uint8_t> avi = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '};
+  for (const auto& b : {junk, avi, std::vector<uint8_t>{'R', 'I'}})
+    EXPECT_EQ(ParseWaveBytes(b.data(), b.size(), info), WaveParseNoFormat);
   WaveSpec ima;
   ima.tag = 17;
   ima.blockAlign = 36;

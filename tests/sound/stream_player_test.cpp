@@ -154,6 +154,15 @@ TEST_F(StreamPlayerTest, CrossFadesAndStops) {
   player.Play(0, true);
   EXPECT_EQ(player.CurrentDeck(), current);
   EXPECT_TRUE(player.IsPlaying());
+  // Music that could not be opened plays nothing when played, and the music that plays goes on
+  // untouched (no fade-in of it from silence either).
+  EXPECT_FALSE(player.Open(nullptr, "missing"));
+  player.Play(600, true);
+  EXPECT_EQ(player.FadeState(), StreamFadeNone);
+  EXPECT_EQ(player.CurrentDeck(), current);
+  EXPECT_EQ(player.DeckAttenuation(current), 0);
+  EXPECT_TRUE(player.DeckOpen(current));
+  EXPECT_TRUE(player.IsPlaying());
   // Play without a fade while older music plays stops the older at once.
   ASSERT_TRUE(player.Open(nullptr, "a.wav"));
   player.Play(0, true);
@@ -209,6 +218,9 @@ TEST_F(StreamPlayerTest, MusicFilesAreCheckedBeforeTheyPlay) {
     s.tag = 1;
     s.channels = 9;
     cases.push_back({"9 channels", MakeWave(s), false});
+    s.channels = 1;
+    s.riffSizeDelta = -2036;
+    cases.push_back({"RIFF size 0: the header is what the 48 bytes hold", MakeWave(s), true});
   }
   std::vector<uint8_t> list = canonical;
   const std::vector<uint8_t> chunk = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
