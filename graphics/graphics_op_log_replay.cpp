@@ -140,6 +140,19 @@ void CGraphicsOpLog::Replay(const uint8_t* block, size_t size, int32_t displayPa
     return it == uses.end() ? 0 : it->second;
   };
 
+  // Pages 0 and 1 are made when the game starts and logged only once recreated: without a size
+  // of theirs in the block they are put back as they started, so that nothing of the game
+  // before the load stays under what their records draw.
+  for (int32_t page = 0; page < 2; ++page) {
+    const bool sized = std::any_of(records.begin(), records.end(), [page](const auto& r) {
+      return r.page == page && r.kind == kOpPageSize;
+    });
+    if (sized) continue;
+    if (std::unique_ptr<CSurface> fresh = CScreenManager::MakeScreenSurface()) {
+      m_owner.m_pages[page] = std::move(fresh);
+    }
+  }
+
   // Page sizes: every page with a size record is rebuilt, also when its size is the same, so
   // that nothing of the game before the load shows beside what the records draw.
   std::vector<bool> drawn(records.size(), false);

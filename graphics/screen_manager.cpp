@@ -20,22 +20,22 @@ CScreenManager::CScreenManager(uint8_t mmx)
 
 CScreenManager::~CScreenManager() = default;
 
+std::unique_ptr<CSurface> CScreenManager::MakeScreenSurface() {
+  auto surface = std::make_unique<CSurface>();
+  if (!surface->Create32(kScreenWidth, kScreenHeight)) return nullptr;
+  surface->Fill(0, 0, 0, 0);
+  return surface;
+}
+
 int CScreenManager::CreateSurfaces(std::unique_ptr<CMessageWindowSetBase> windowSet) {
+  // Not logged: a game that has drawn nothing saves no log (the replay puts pages 0 and 1 back
+  // as they are made here when the log holds no size of theirs).
   for (int32_t page = 0; page < 2; ++page) {
-    auto surface = std::make_unique<CSurface>();
-    if (!surface->Create32(kScreenWidth, kScreenHeight)) return 0;
-    surface->Fill(0, 0, 0, 0);
-    m_pages[page] = std::move(surface);
-    // Recorded like any created page, so that a replay clears them too instead of leaving what
-    // the game before the load had drawn there.
-    LogPageCreated(page, kScreenWidth, kScreenHeight);
+    m_pages[page] = MakeScreenSurface();
+    if (!m_pages[page]) return 0;
   }
-  m_work = std::make_unique<CSurface>();
-  if (!m_work->Create32(kScreenWidth, kScreenHeight)) {
-    m_work.reset();
-    return 0;
-  }
-  m_work->Fill(0, 0, 0, 0);
+  m_work = MakeScreenSurface();
+  if (!m_work) return 0;
   m_windowSet.reset();
   if (windowSet && windowSet->CreateWindows()) m_windowSet = std::move(windowSet);
   return 1;

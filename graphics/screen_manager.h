@@ -125,6 +125,9 @@ class CScreenManager {
   // windows; when they cannot be made the set is dropped and the manager goes on without it.
   // 0 when a surface cannot be made.
   int CreateSurfaces(std::unique_ptr<CMessageWindowSetBase> windowSet = nullptr);
+  // An 800 x 600 32-bit surface without a plane, black with fourth byte 0, as pages 0 and 1
+  // start; null when it cannot be made.
+  static std::unique_ptr<CSurface> MakeScreenSurface();
 
   // ---- Display ----------------------------------------------------------------------------
   void ShowPage(int32_t page, int32_t x, int32_t y);

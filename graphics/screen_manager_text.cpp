@@ -26,6 +26,17 @@ const plat::Font* TextFont(CScreenManager& sm, int32_t height, bool bold) {
   return sm.m_textFonts.Get(plat::FontSpec{}, host);
 }
 
+// Whether a unit is the character the decoder makes of an unescaped backslash right before the
+// run's end (its bytes hold that one backslash, after dropped 0x7F bytes; an escaped backslash
+// holds two).
+bool LoneEscapeAtEnd(const TextRunUnit& unit, const uint8_t* at, const uint8_t* end) {
+  constexpr uint8_t kBackslash = 0x5C;
+  if (unit.kind != TextRunUnit::Character || unit.literal || unit.consumed == 0) return false;
+  const uint8_t* last = at + unit.consumed;
+  if (last[-1] != kBackslash || std::count(at, last, kBackslash) != 1) return false;
+  return last == end || *last == 0;
+}
+
 // The bytes of a line of wrapped text, its NUL included.
 constexpr size_t kLineBytes = 256;
 
@@ -99,8 +110,12 @@ void CScreenManager::DrawRichText(int32_t page, int32_t x, int32_t y, const uint
     } else if (code == RichTextRun) {
       while (pos < length) {
         const TextRunUnit unit = DecodeTextRunUnit(text + pos, length - pos);
+        const size_t at = pos;
         pos += std::max<size_t>(unit.consumed, 1);
         if (unit.kind == TextRunUnit::End) break;
+        // Unlike a message window, text drawn into a page shows nothing for a backslash left to
+        // escape the run's end: the run just ends.
+        if (LoneEscapeAtEnd(unit, text + at, text + length)) continue;
         draw(unit.bytes, false);
       }
     }

@@ -35,7 +35,9 @@ bool CScreenManager::BeginScrollView(int32_t mode, int32_t page, const GameRect&
   if (!surface || !surface->HasBitmap()) return false;
   s.page = static_cast<uint8_t>(page % kPageCount);
   s.mode = mode >= 0 && mode <= 5 ? static_cast<uint8_t>(mode) : 0;
-  if (duration == 0 || Env().PollAdvance()) duration = 1;
+  // Asked every time: a press held now is counted here, not again by the first tick.
+  const bool advance = Env().PollAdvance();
+  if (duration == 0 || advance) duration = 1;
   s.duration = duration;
 
   s.area = {area.left < 1 ? 0 : area.left, area.top < 1 ? 0 : area.top,

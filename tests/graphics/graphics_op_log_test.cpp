@@ -165,7 +165,7 @@ TEST_F(OpLog, CopiesHandTheirRecordsCutAndMoved) {
   sm.FillRect(0, 9, 9, 9, 60, 60, 10, 10, false);  // inside the copied area: covered
   sm.CopyRect(2, 200, 100, 100, 100, 0, 50, 50);
   const auto& p0 = Page(0);
-  ASSERT_EQ(p0.size(), 3u);  // size, the creation fill, the picture
+  ASSERT_EQ(p0.size(), 1u);  // the fill went under the picture
   const GraphicsOpRecord& c = p0.back();
   EXPECT_EQ(c.kind, kOpPicture);
   EXPECT_TRUE(rectutil::Equal(c.dst, {50, 50, 150, 150}));
@@ -188,6 +188,15 @@ TEST_F(OpLog, CopiesHandTheirRecordsCutAndMoved) {
 }
 
 TEST_F(OpLog, TheBlockIsItsHeaderAndTheRecordsPageByPage) {
+  // Pages 0 and 1 as the game starts leave no record: a game that has drawn nothing saves none.
+  EXPECT_TRUE(sm.SaveGraphicsLog().empty());
+  sm.CreatePage(3, 800, 600);
+  sm.FillRect(3, 1, 2, 3, 0, 0, 10, 10, false);
+  const std::vector<uint8_t> three = sm.SaveGraphicsLog();
+  ASSERT_EQ(three.size(), 220u);
+  ByteReader head(three);
+  for (uint32_t want : {220u, 16u, 3u, 68u}) EXPECT_EQ(head.u32(), want);
+
   CScreenManager bare;
   EXPECT_TRUE(bare.SaveGraphicsLog().empty());
   bare.SetHost(&host);

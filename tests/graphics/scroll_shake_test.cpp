@@ -27,7 +27,14 @@ class TickHost : public ScreenHost {
   void Repaint(const GameRect* r) override {
     if (sm) sm->Paint(canvas, r);
   }
-  bool PollAdvance() override { return advance; }
+  // Like the input state, a held press may be counted once only (Ctrl held counts every time).
+  bool latching = false, latched = false;
+  bool PollAdvance() override {
+    if (!latching) return advance;
+    if (!advance) return latched = false;
+    if (latched) return false;
+    return latched = true;
+  }
   uint32_t GameTime() override { return now; }
   bool CursorPosition(int32_t& x, int32_t& y) override {
     x = mouseX;
@@ -153,6 +160,15 @@ TEST_F(ScrollAndShake, AdvanceHeldAtTheStartFinishesAtTheNextTick) {
   TickAt(5001);
   EXPECT_EQ(host.readies, 1);
   EXPECT_EQ(XAt(sm.GetPage(0)->Row(50) + 100 * 4), 1000);
+  // A press held when a view without time starts is counted by the start, not again by a tick
+  // in the same millisecond: the view ends when its millisecond has passed.
+  host.latching = host.advance = true;
+  host.now = 6000;
+  ASSERT_TRUE(Begin(0, {0, 0}, {1000, 0}, 0));
+  TickAt(6000);
+  EXPECT_EQ(host.readies, 1);
+  TickAt(6001);
+  EXPECT_EQ(host.readies, 2);
 }
 
 TEST_F(ScrollAndShake, TheRightButtonByMode) {
