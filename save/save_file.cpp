@@ -209,6 +209,11 @@ CSaveFile::BlockState CSaveFile::StateOf(int entry, const SaveDirectoryEntry& e,
       if (4 + (count + 7) / 8 <= e.size) size = 4 + (count + 7) / 8;
     }
   }
+  // The message flags come from outside the program, which reads them from the offset whatever
+  // size the entry records: they claim every byte the file holds from there, so that no block
+  // is written over them and a size past the end of the file does not lose them.
+  if (entry == kEntryMessageFlags && fileSize >= 0 && e.offset <= static_cast<uint64_t>(fileSize))
+    size = static_cast<uint64_t>(fileSize) - e.offset;
   const uint64_t end = uint64_t{e.offset} + size;
   if (e.offset < kFirstDataOffset || end > static_cast<uint64_t>(fileSize) || end > kFourGiB) {
     b.lost = true;

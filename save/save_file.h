@@ -18,6 +18,8 @@
 //   directory, or runs past the end of the file or past 4 GiB, is lost for good (its entry is
 //   cleared) and claims nothing. Blocks that overlap or are shared stay readable; since nothing
 //   is ever written where any entry claims bytes, saving one of them never touches another.
+//   The message flags (62), which only other tools write, claim everything the file holds from
+//   their offset, whatever size they record.
 // - The file is locked while it is open: a second program reads it but never writes.
 
 #include <cstddef>

@@ -279,26 +279,43 @@ TEST(CommandsFlags, PersistentFlagsInTheLayoutOlderVersionsLeftAreRead) {
 }
 
 TEST(CommandsFlags, MessageFlagsAreReadOverTheWholeBank) {
-  // Nothing in the program writes entry 62: its recorded size says nothing of the flags.
-  Rig rig;
-  std::vector<uint8_t> image = save_image::NewFile();
-  save_image::SetEntry(image, save_layout::kEntryMessageFlags, 7440, 1, 0);
-  save_image::Put(image, 7440, {0x01, 0x00, 0x80, 0x00});  // message flags 0 and 23
-  ASSERT_TRUE(save_image::WriteFile(rig.folder.SavePath(), image));
-  rig.folder.Write("START", R"(
-      LoadMessageFlags 40
-      GetReadState 1, 23
-      GetReadState 2, 0
-      GetReadState 3, 24
-      GetReadState 4, 39
-      Halt
-  )");
-  CScriptInterpreter& in = rig.Start();
-  ASSERT_TRUE(rig.RunToHalt());
-  EXPECT_EQ(in.GetVariable(1), 1);
-  EXPECT_EQ(in.GetVariable(2), 1);
-  EXPECT_EQ(in.GetVariable(3), 0);
-  EXPECT_EQ(in.GetVariable(4), 0) << "past the end of the file the flags are clear";
+  // Nothing in the program writes entry 62: its recorded size says nothing of the flags. One
+  // reaching far past the end of the file must neither hide the flags nor lose the entry; one
+  // too small must not let a save write over them.
+  for (uint32_t recorded : {1u, 100000u}) {
+    SCOPED_TRACE(recorded);
+    Rig rig;
+    std::vector<uint8_t> image = save_image::NewFile();
+    save_image::SetEntry(image, save_layout::kEntryMessageFlags, 7440, recorded, 0);
+    save_image::Put(image, 7440, {0x01, 0x00, 0x80, 0x00});  // message flags 0 and 23
+    ASSERT_TRUE(save_image::WriteFile(rig.folder.SavePath(), image));
+    rig.folder.Write("START", R"(
+        LoadMessageFlags 40
+        GetReadState 1, 23
+        GetReadState 2, 0
+        GetReadState 3, 24
+        GetReadState 4, 39
+        SaveDataCommand 1, 0, 0
+        LoadMessageFlags 40
+        GetReadState 5, 23
+        Halt
+    )");
+    CScriptInterpreter& in = rig.Start();
+    EXPECT_TRUE(rig.save->Notice().empty());
+    ASSERT_TRUE(rig.RunToHalt());
+    EXPECT_EQ(in.GetVariable(1), 1);
+    EXPECT_EQ(in.GetVariable(2), 1);
+    EXPECT_EQ(in.GetVariable(3), 0);
+    EXPECT_EQ(in.GetVariable(4), 0) << "past the end of the file the flags are clear";
+    EXPECT_EQ(in.GetVariable(5), 1) << "the save went beside the flags";
+    rig.interp.reset();
+    rig.save.reset();
+    const std::vector<uint8_t> after = save_image::ReadFile(rig.folder.SavePath());
+    const size_t entry = save_layout::kHeaderSize + 64 * save_layout::kEntryMessageFlags;
+    ASSERT_GE(after.size(), entry + 12);
+    EXPECT_TRUE(std::equal(after.begin() + entry, after.begin() + entry + 12, image.begin() + entry))
+        << "the entry stays as the file had it";
+  }
 }
 
 }  // namespace
