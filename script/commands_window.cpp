@@ -210,8 +210,13 @@ int CScriptInterpreter::OpIgnore34() {
   return 1;
 }
 
-// Ignored by the engine: the instruction is stepped over.
+// Ignored by the engine, but its values are decoded as every command's are: a random operand
+// draws from the script's generator.
 int CScriptInterpreter::OpIgnore35() {
+  ReadByte();
+  ReadValue();
+  ReadValue();
+  ReadByte();
   SetReady();
   return 1;
 }
@@ -361,8 +366,11 @@ int CScriptInterpreter::OpSetFacePosition() {
   return 1;
 }
 
-// The backlog rectangle is computed as op 175 computes its own and kept nowhere.
+// The backlog rectangle is computed as op 175 computes its own and kept nowhere; its values are
+// still decoded (a random operand draws from the script's generator).
 int CScriptInterpreter::OpSetBacklogRect() {
+  ReadByte();
+  for (int i = 0; i < 4; ++i) ReadValue();
   SetReady();
   return 1;
 }

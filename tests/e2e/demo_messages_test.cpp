@@ -76,11 +76,11 @@ TEST(DemoMessages, TheSceneIsTypedIntoARealWindowAndAClickGoesOn) {
     return e2e::Run("/usr/bin/import", {"-display", x.display(), "-window", window, file}).exitCode == 0 &&
            e2e::ReadPng(file, shot) && shot.width == 800 && shot.height == 600;
   };
-  // The title, then the dawn; the first line is typed and waits for a click.
-  const bool typed = WaitFor(40, [&] { return grab() && LineInk(shot, 0) > 200; });
+  // The title, then the dawn; the first line is typed and waits for a click. Text on the first
+  // line only: a window not drawn yet is bright all over (the display's white background).
+  const bool typed = WaitFor(40, [&] { return grab() && LineInk(shot, 0) > 200 && LineInk(shot, 1) == 0; });
   EXPECT_TRUE(typed) << "no text in the message window (window " << window << ")";
   if (typed) {
-    EXPECT_EQ(LineInk(shot, 1), 0) << "the second line waits for the click";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(grab());
     EXPECT_EQ(LineInk(shot, 1), 0) << "the second line waits for the click";

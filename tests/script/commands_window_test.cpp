@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/screen_manager.h"
+#include "platform/system.h"
 #include "tests/script/interpreter_fixture.h"
 #include "tests/support/fake_message_window_set.h"
 
@@ -104,6 +105,28 @@ TEST(CommandsWindow, EachCommandReachesItsWindowOperationAndCompletes) {
     EXPECT_TRUE(rig.RunLines(c.script)) << c.script;
     EXPECT_FALSE(rig.interp->IsStopped()) << c.script;
     EXPECT_EQ(rig.set->log, c.log) << c.script;
+  }
+}
+
+// Commands that keep nothing still decode their values: a random operand takes its number from
+// the script's generator, so the numbers the script draws afterwards are the ones a player's run
+// draws.
+TEST(CommandsWindow, CommandsThatKeepNothingStillDrawTheirRandomOperands) {
+  struct Case {
+    std::string line;
+    int draws;
+  };
+  const Case cases[] = {
+      {"Ignore35 0, rand(7), rand(7), 0", 2},
+      {"SetBacklogRect 0, rand(800), rand(600), rand(100), rand(100)", 4},
+      {"MoveMessageWindow 9, rand(5), 0, rand(5), rand(5), 0", 3},
+  };
+  for (const Case& c : cases) {
+    WindowRig rig;
+    ASSERT_TRUE(rig.RunLines(c.line + "\nSetVariable 1, rand(30000)")) << c.line;
+    plat::CrtRandom reference(1);
+    for (int i = 0; i < c.draws; ++i) reference.Next();
+    EXPECT_EQ(rig.interp->GetVariable(1), reference.Next() % 30000) << c.line;
   }
 }
 
