@@ -598,7 +598,7 @@ void CMessageWindow::RecordMessageRead(uint32_t operand) {
 
 void CMessageWindow::ReadVoice() {
   std::string name;
-  while (name.size() < kVoiceReadLimit && ProgramLeft() > 0 && *ProgramAt() != 0) {
+  while (name.size() < kVoiceNameLimit && ProgramLeft() > 0 && *ProgramAt() != 0) {
     name.push_back(static_cast<char>(*ProgramAt()));
     Consume(1);
   }
