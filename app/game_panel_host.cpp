@@ -83,6 +83,8 @@ void CGamePanelHost::Repaint(const GameRect& windowRect) {
   if (!wnd_.closing) wnd_.RepaintRect(&windowRect, false);
 }
 
+bool CGamePanelHost::AnyScreenOpen() { return wnd_.AnyScreenOpen(); }
+
 void CGamePanelHost::ClickAdvance() { wnd_.ClickAdvance(); }
 
 bool CGamePanelHost::ClickFromKey() { return wnd_.syntheticClick != 0; }

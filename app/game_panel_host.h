@@ -33,6 +33,7 @@ class CGamePanelHost : public PanelHost {
                         int32_t dstX, int32_t dstY, uint32_t duration, int32_t noSkip) override;
   void Repaint(const GameRect& windowRect) override;
   bool HasMainWindow() override { return true; }
+  bool AnyScreenOpen() override;
   void ClickAdvance() override;
   bool ClickFromKey() override;
   int GetMessageWindowState() override;

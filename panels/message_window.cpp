@@ -204,7 +204,8 @@ void CMessageWindow::RunTextProgram() {
   // The countdown of the next delay starts from this pass.
   m_delayCounter = IsFastForward() ? 0 : m_typingDelay;
   m_lastCountdown = now;
-  if (m_bytesLeft <= 0) {
+  // A string or variable that the program's last opcode handed over is still typed to its end.
+  if (m_bytesLeft <= 0 && m_textSource != SourceTypedBuffer) {
     Finish(false);
     return;
   }
@@ -378,11 +379,13 @@ bool CMessageWindow::PassTextRun() {
 CMessageWindow::Pass CMessageWindow::TypeBuffer() {
   int taken = 0;
   for (;;) {
+    // One character per pass: the buffer's end is found on the next pass, as a run's NUL is, so
+    // what follows does not come in the same pass as the last typed character.
+    if (taken >= 1 && !IsInstantText()) return Pass::Ends;
     if (m_typedPos >= kTypedBytes - 1 || m_typed[m_typedPos] == '\0') {
       m_textSource = SourceOpcodes;
       return Pass::Continue;
     }
-    if (taken >= 1 && !IsInstantText()) return Pass::Ends;
     if (NeedsWrap() && LineFeed()) return Pass::Ends;
     // Characters by their width: a single-byte character or an odd length never pairs with the
     // buffer's NUL.
@@ -533,7 +536,10 @@ int32_t CMessageWindow::DrawTextRun(int32_t x, int32_t y, const char* text, size
     area = m_layoutRect;
     area.right = Add(area.right, 5);
   } else {
-    area = {x, y, Add(m_penX, m_fontSize), Add(y, int64_t{m_fontSize} + 5)};
+    // A string slot is printed from the text rectangle's left edge and may reach past the pen:
+    // the area covers what was drawn as well.
+    const int32_t right = std::max(Add(m_penX, m_fontSize), Add(x, width));
+    area = {x, y, right, Add(y, int64_t{m_fontSize} + 5)};
   }
   AddToUpdateRegion(area);
   return width;
@@ -592,7 +598,7 @@ void CMessageWindow::RecordMessageRead(uint32_t operand) {
 
 void CMessageWindow::ReadVoice() {
   std::string name;
-  while (name.size() < kVoiceReadLimit && ProgramLeft() > 0 && *ProgramAt() != 0) {
+  while (name.size() < kVoiceNameLimit && ProgramLeft() > 0 && *ProgramAt() != 0) {
     name.push_back(static_cast<char>(*ProgramAt()));
     Consume(1);
   }

@@ -24,8 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "core/idle_deadline.h"
 #include "core/game_rect.h"
+#include "core/idle_deadline.h"
+#include "core/text_program.h"
 #include "panels/message_backlog.h"
 
 enum MessageWindowMode : uint8_t { ModeClosed = 0, ModeText = 1, ModeChoice = 2 };
@@ -39,25 +40,6 @@ enum MessageTextState : uint8_t {
 };
 
 enum TextSource : uint8_t { SourceOpcodes = 0, SourceTextRun = 1, SourceTypedBuffer = 2 };
-
-// The opcodes of a text program.
-enum TextOp : uint8_t {
-  TextOpLineStart = 0,
-  TextOpColour = 1,  // u8 which, u8 r, u8 g, u8 b
-  TextOpWaitClick = 2,
-  TextOpNewPage = 3,
-  TextOpPrintString = 4,  // u8 slot
-  TextOpEnd = 5,
-  TextOpLineFeed = 6,
-  TextOpByteArgument = 7,    // u8
-  TextOpMessageRead = 8,     // u32 value operand
-  TextOpTypeString = 9,      // u8 slot
-  TextOpPrintVariable = 10,  // u16 variable, u8 width, u8 pad
-  TextOpFace = 17,           // u32 number
-  TextOpStartRows = 18,
-  TextOpVoice = 19,  // name up to its NUL, at most 28 bytes
-  TextOpText = 255,  // text bytes, NUL
-};
 
 enum ChoiceState : int32_t { ChoiceNone = 0, ChoiceImmediate = 1, ChoiceDeferred = 2 };
 
@@ -83,7 +65,6 @@ class CMessageWindow : public CMessageBacklog {
   static constexpr size_t kTypedBytes = 257;
   static constexpr size_t kSaveTextBytes = 80;   // 79 and a NUL
   static constexpr size_t kVoiceNameBytes = 13;  // 12 and a NUL
-  static constexpr size_t kVoiceReadLimit = 28;
   static constexpr int32_t kMaxPrintCells = 16;
 
   // `number` is the window's number in the set (0..7); only window 0 feeds the backlog.

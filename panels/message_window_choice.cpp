@@ -283,7 +283,8 @@ void CMessageWindow::ChoiceMouseMove(uint32_t flags, const SurfacePoint& point) 
     const bool under = Contains(m_items[static_cast<size_t>(i)].rect, p);
     if (SetHover(i, under)) ++(under ? highlighted : unhighlighted);
   }
-  if (m_pressedItem != -1) m_pressedItem = ChoiceAt(point);
+  // Only a press on an item follows the pointer; once it has left the items it picks nothing.
+  if (m_pressedItem >= 0 && m_pressedItem < m_choiceCount) m_pressedItem = ChoiceAt(point);
   const bool itemPressed = m_pressedItem >= 0 && m_pressedItem < m_choiceCount;
   if (highlighted > unhighlighted) {
     Host().SetCapture();

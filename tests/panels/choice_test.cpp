@@ -101,6 +101,40 @@ TEST_F(Choices, AClickOnAnItemStoresThePickAndCompletesTheCommand) {
   EXPECT_GT(host.clickAdvances, advances);
 }
 
+// The pressed item follows the pointer while it is an item; a press beside the items, or one that
+// left them, picks nothing wherever it is released.
+TEST_F(Choices, APressFollowsThePointerOnlyWhileOnAnItem) {
+  Items({{0, 10}, {0, 40}});
+  const SurfacePoint beside{kX + 300, kY + 100};  // in the window, on no item
+  struct Case {
+    const char* name;
+    std::vector<SurfacePoint> path;  // press at the first, move through the rest, release at the last
+    int32_t pick;                    // -1: nothing
+  };
+  const Case cases[] = {
+      {"same item", {On(1), On(1)}, 1},
+      {"dragged to another item", {On(0), On(1)}, 1},
+      {"pressed beside the items", {beside, On(1)}, -1},
+      {"dragged off and back", {On(0), beside, On(0)}, -1},
+  };
+  for (const Case& c : cases) {
+    host.variables.erase(7);
+    set->ChoiceControl(0, 7, 0);
+    const int ready = host.readyCount;
+    set->OnLButtonDown(1, c.path.front());
+    for (const SurfacePoint& p : c.path) set->OnMouseMove(1, p);
+    set->OnLButtonUp(0, c.path.back());
+    if (c.pick < 0) {
+      EXPECT_EQ(host.readyCount, ready) << c.name;
+      EXPECT_EQ(host.variables.count(7), 0u) << c.name;
+      set->ChoiceControl(0, 7, 2);  // cancel before the next case
+    } else {
+      EXPECT_EQ(host.readyCount, ready + 1) << c.name;
+      EXPECT_EQ(host.variables[7], c.pick) << c.name;
+    }
+  }
+}
+
 TEST_F(Choices, APickWhileThePlayerHidesTheWindowsIsIgnored) {
   Items({{0, 10}});
   set->ChoiceControl(0, 7, 0);

@@ -207,6 +207,48 @@ TEST_F(TextEngine, StringsAreTypedByCharacterWidthAndPrintedAtOnce) {
   Pass();
   EXPECT_EQ(w->m_lineStartX, 16 + 32);  // following lines are indented to after the string
   EXPECT_EQ(host.readyCount, 2);
+  // A string printed from the line start is repainted whole, not only its first cell.
+  host.repaints.clear();
+  Start(Program().LineFeed().Op(TextOpLineStart).PrintString(4));
+  Pass();
+  GameRect painted{};
+  for (const GameRect& r : host.repaints) painted = rectutil::Union(painted, r);
+  EXPECT_LE(painted.left, kX + 16);
+  EXPECT_GE(painted.right, kX + 16 + 32);
+}
+
+// Typed text (a string slot or a variable) keeps the pace of the typing delay, one character per
+// pass at most, also when it ends the program or a text run follows it; none of it is lost.
+TEST_F(TextEngine, TypedTextKeepsThePaceAndIsNotCutByTheProgramsEnd) {
+  set->SetString(0, 2, "ab");
+  host.variables[5] = 42;
+  struct Case {
+    const char* name;
+    Program program;
+    int cells;
+  };
+  const Case cases[] = {
+      {"string last", Program().TypeString(2), 2},
+      {"variable last", Program().PrintVariable(5, 3, 1), 3},
+      {"string then text", Program().TypeString(2).Text("CD"), 4},
+      {"variable then text", Program().PrintVariable(5, 2, 0).Text("E"), 3},
+  };
+  set->SetTypingDelay(0, 30);
+  for (const Case& c : cases) {
+    Start(Program().NewPage());
+    ASSERT_TRUE(RunToReady(5)) << c.name;
+    Start(c.program);
+    int shown = 0;
+    const int before = host.readyCount;
+    for (int i = 0; i < 1000 && host.readyCount == before; ++i) {
+      Pass();
+      const int now = InkedCells(0);
+      EXPECT_LE(now - shown, 1) << c.name << ": two characters in one pass";
+      shown = now;
+    }
+    EXPECT_EQ(host.readyCount, before + 1) << c.name;
+    EXPECT_EQ(InkedCells(0), c.cells) << c.name;
+  }
 }
 
 TEST_F(TextEngine, VariablesPrintInFullWidthDigits) {
