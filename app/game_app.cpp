@@ -375,8 +375,9 @@ void CGameApp::SleepIfIdle(bool stepped) {
   IdleDeadline due(now);
   if (stepped) due.Now();
   const bool buttonHeld = g_inputState && (g_inputState->IsDown(plat::VK_LBUTTON) || g_inputState->IsDown(plat::VK_RBUTTON));
-  Pacing.AddIdleDeadlines(due, g_mainWnd->FrameAnimationRunning(), buttonHeld);
-  g_mainWnd->AddIdleDeadlines(due);
+  const bool animating = g_mainWnd->FrameAnimationRunning();
+  Pacing.AddIdleDeadlines(due, animating, buttonHeld, g_mainWnd->FrameStepDue(now));
+  g_mainWnd->AddIdleDeadlines(due, animating);
   uint32_t delay = 0;
   if (automation_ && automation_->NextDue(g_gameClock.SourceTimeAt(now) - runStart_, delay)) due.In(delay);
   if (due.Immediate()) return;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,10 @@ class CGameWnd : public plat::Window {
   // The cursor a click wait shows, after a sound the script waited for has stopped.
   void RefreshWaitCursor();
   // When the next pass of the main loop has work from the subsystems (app/game_wnd_idle.cpp).
-  void AddIdleDeadlines(IdleDeadline& due) const;
+  // `updateOnGrid`: the periodic update runs on its 50 ms grid (a frame animation plays).
+  void AddIdleDeadlines(IdleDeadline& due, bool updateOnGrid) const;
+  // The time from which the frame step would do anything; none while it cannot run.
+  std::optional<uint32_t> FrameStepDue(uint32_t now) const;
   void AddSoundDeadlines(IdleDeadline& due) const;
 
   // The program's message box, titled with the game title; the game's own input is suspended

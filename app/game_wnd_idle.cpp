@@ -4,6 +4,7 @@
 // sound fades and channels that end, the system screens) adds its deadline here.
 
 #include "app/game_wnd.h"
+#include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
 #include "script/script_interpreter.h"
 #include "sound/cd_audio_player.h"
@@ -14,13 +15,25 @@ namespace {
 constexpr uint32_t kSoundFadeStepMs = 10;
 }  // namespace
 
-void CGameWnd::AddIdleDeadlines(IdleDeadline& due) const {
-  if (m_pScreenManager) m_pScreenManager->AddIdleDeadlines(due);
-  // The screen fade beside the music fade has ended: the periodic update completes the command.
-  if (musicFadeWait && !fadeBusy) due.Now();
+void CGameWnd::AddIdleDeadlines(IdleDeadline& due, bool updateOnGrid) const {
+  // The screen fade steps on every pass.
+  if (m_pScreenManager && m_pScreenManager->IsScreenFadeRunning()) due.Now();
+  // What the periodic update ticks. While it keeps its 50 ms grid (a frame animation plays) the
+  // grid wakes the loop and nothing the update ticks can come sooner.
+  if (!updateOnGrid) {
+    if (m_pScreenManager) m_pScreenManager->AddIdleDeadlines(due);
+    // The screen fade beside the music fade has ended: the periodic update completes the command.
+    if (musicFadeWait && !fadeBusy) due.Now();
+    AddSoundDeadlines(due);
+  }
   // The script steps only while the window can be seen.
   if (m_pScriptInterpreter && IsWindowVisible() && !IsMinimized()) m_pScriptInterpreter->AddIdleDeadlines(due);
-  AddSoundDeadlines(due);
+}
+
+std::optional<uint32_t> CGameWnd::FrameStepDue(uint32_t now) const {
+  // Hidden or minimised, the frame step does nothing until the window is shown again.
+  if (!m_pScreenManager || !IsWindowVisible() || IsMinimized()) return std::nullopt;
+  return m_pScreenManager->AnimPlayer().NextTickDue(now);
 }
 
 // The periodic update's sound work: a fade's next step, and the end of every sound whose end the

@@ -48,19 +48,28 @@ void IdlePacing::Pass(uint32_t now, bool animationRunning, const Hooks& hooks) {
   }
 }
 
-void IdlePacing::AddIdleDeadlines(IdleDeadline& due, bool animationRunning, bool buttonHeld) const {
-  if (buttonHeld) due.At(LastStepTime + kStepPeriod + 1);
-  if (!animationRunning) return;
-  due.At(LastUpdateTime + kUpdatePeriod + 1);
-  // The frame step runs on every pass that is not too close to the last step or frame.
-  uint32_t until = 0;
-  bool close = false;
-  for (uint32_t last : {LastPacedStep, LastPresentedFrame}) {
-    if (last == 0 || due.GameNow() - last >= kMinSpacing) continue;
-    const uint32_t end = last + kMinSpacing;
-    if (!close || static_cast<int32_t>(end - until) > 0) until = end;
-    close = true;
+namespace {
+
+// The later of two game times (wrap-safe).
+uint32_t Later(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0 ? a : b; }
+
+}  // namespace
+
+void IdlePacing::AddIdleDeadlines(IdleDeadline& due, bool animationRunning, bool buttonHeld,
+                                  std::optional<uint32_t> frameDue) const {
+  const uint32_t stepDue = LastStepTime + kStepPeriod + 1;
+  if (!animationRunning) {
+    if (buttonHeld) due.At(stepDue);
+    return;
   }
-  if (close) due.At(until);
-  else due.Now();
+  due.At(LastUpdateTime + kUpdatePeriod + 1);
+  // Neither step runs within 10 ms of the last paced step or presented frame, so what falls due
+  // inside that span waits for its end (a pass inside it would only find it still too close).
+  const uint32_t now = due.GameNow();
+  uint32_t from = now;
+  for (uint32_t last : {LastPacedStep, LastPresentedFrame}) {
+    if (last != 0 && now - last < kMinSpacing) from = Later(from, last + kMinSpacing);
+  }
+  due.At(Later(stepDue, from));
+  if (frameDue) due.At(Later(*frameDue, from));
 }

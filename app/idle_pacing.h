@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/idle_deadline.h"
 
@@ -28,11 +29,13 @@ struct IdlePacing {
   // One pass at game-clock time `now`. `animationRunning`: a frame animation is loaded and playing.
   void Pass(uint32_t now, bool animationRunning, const Hooks& hooks);
 
-  // When the next pass would run one of the steps. The paced step only acts while a mouse
-  // button is held (it releases buttons let go of outside the window), so it wakes the loop only
-  // then; the periodic update's work is its subsystems' deadlines, but its 50 ms grid counts
-  // while an animation plays.
-  void AddIdleDeadlines(IdleDeadline& due, bool animationRunning, bool buttonHeld) const;
+  // When the next pass would run one of the steps. Without an animation the paced step only
+  // acts while a mouse button is held (it releases buttons let go of outside the window), so it
+  // wakes the loop only then. While an animation runs, the paced step and the 50 ms grid of the
+  // periodic update decide when the frame step may run, so both wake the loop; `frameDue` is the
+  // time from which the frame step would do anything (none: not before an event).
+  void AddIdleDeadlines(IdleDeadline& due, bool animationRunning, bool buttonHeld,
+                        std::optional<uint32_t> frameDue) const;
 
  private:
   bool StepDue(uint32_t now) const { return now - LastStepTime > kStepPeriod; }

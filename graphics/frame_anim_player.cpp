@@ -191,6 +191,12 @@ bool CFrameAnimPlayer::Tick(uint32_t time) {
   return false;
 }
 
+uint32_t CFrameAnimPlayer::NextTickDue(uint32_t now) const {
+  Command c;
+  if (IsRunning() && ReadCommand(m_commandIndex, c) && c.op == 2) return m_lastFlipTime + m_wait;
+  return now;
+}
+
 bool CFrameAnimPlayer::FlipWhenDue(int32_t at, int32_t argument, uint32_t time) {
   if (time - m_lastFlipTime < m_wait || !Flip()) {
     m_commandIndex = at;

@@ -86,6 +86,9 @@ class CFrameAnimPlayer {
   // The next flip is due `Wait()` ms after `LastFlipTime()` (game-clock times).
   uint32_t LastFlipTime() const { return m_lastFlipTime; }
   uint32_t Wait() const { return m_wait; }
+  // The game-clock time from which a Tick can do anything: the flip's due time while the
+  // program waits at a flip, else `now` (it has commands to run).
+  uint32_t NextTickDue(uint32_t now) const;
 
   // The millisecond clock that times a frame's decoding (the platform's clock unless replaced).
   void SetDecodeClock(std::function<uint32_t()> clock);

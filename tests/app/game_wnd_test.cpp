@@ -138,21 +138,26 @@ TEST_F(GameWndTest, OnlyAWindowThePlayerPlacesMovesTheSavedPosition) {
 }
 
 // What the main window's own state has due for the next pass: the end of the music-fade wait
-// once the screen fade is over; nothing while the game only waits for input.
+// once the screen fade is over (work of the periodic update, which waits for its 50 ms grid
+// while an animation plays); nothing while the game only waits for input.
 TEST_F(GameWndTest, IdleDeadlinesOfTheWindowsOwnWaits) {
   CGameWnd wnd;
   IdleDeadline idle(100);
-  wnd.AddIdleDeadlines(idle);
+  wnd.AddIdleDeadlines(idle, false);
   EXPECT_FALSE(idle.Any());
   wnd.musicFadeWait = 1;
   wnd.fadeBusy = 1;
   IdleDeadline fading(100);
-  wnd.AddIdleDeadlines(fading);
+  wnd.AddIdleDeadlines(fading, false);
   EXPECT_FALSE(fading.Any());
   wnd.fadeBusy = 0;
   IdleDeadline done(100);
-  wnd.AddIdleDeadlines(done);
+  wnd.AddIdleDeadlines(done, false);
   EXPECT_TRUE(done.Immediate());
+  IdleDeadline onGrid(100);
+  wnd.AddIdleDeadlines(onGrid, true);
+  EXPECT_FALSE(onGrid.Any());
+  EXPECT_FALSE(wnd.FrameStepDue(100).has_value());
 }
 
 TEST_F(GameWndTest, StartWithoutSoundWarnsAndTheAnswerDecides) {

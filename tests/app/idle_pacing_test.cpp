@@ -78,39 +78,52 @@ TEST(IdlePacing, TimeZeroStillCountsAsAStep) {
   EXPECT_EQ(p.LastPacedStep, 1u);
 }
 
-// A loop that sleeps until the pacing's deadline runs the paced step and the frame steps at the
-// same times as one that passes every millisecond (the periodic update, which runs on every pass
-// without an animation, has no work of its own here).
+// A loop that sleeps until the pacing's deadlines runs the paced step and the frame steps at the
+// same times as one that passes every millisecond. Without an animation the periodic update,
+// which runs on every pass, has no work of its own here. With one, the frame step is an animation
+// that decodes its next frame when it can and flips it 41 ms after the last flip: between frames
+// the loop wakes only for the paced step, the update's grid and the flip.
 TEST(IdlePacing, SleepingUntilTheDeadlinesKeepsTheSteps) {
+  constexpr uint32_t kFrameWait = 41;
   for (bool anim : {false, true}) {
-    auto run = [&](bool sleeping, int& passes) {
-      IdlePacing p;
-      std::vector<std::pair<uint32_t, char>> log;
-      uint32_t now = 0;
-      int frames = 0;
-      const IdlePacing::Hooks hooks{[&](uint32_t t) { log.emplace_back(t, 'S'); },
-                                    [&](uint32_t t) {
-                                      log.emplace_back(t, 'F');
-                                      return ++frames % 3 != 0;
-                                    },
-                                    [&](uint32_t t) {
-                                      if (anim) log.emplace_back(t, 'U');
-                                    }};
-      passes = 0;
-      for (now = 3; now < 1000;) {
-        p.Pass(now, anim, hooks);
-        ++passes;
-        IdleDeadline due(now);
-        p.AddIdleDeadlines(due, anim, true);
-        now += sleeping && due.Any() && due.MsLeft() > 0 ? due.MsLeft() : 1;
-      }
-      return log;
-    };
-    int polled = 0, slept = 0;
-    const auto want = run(false, polled);
-    EXPECT_EQ(run(true, slept), want) << (anim ? "with" : "without") << " an animation";
-    if (!anim) {
-      EXPECT_LT(slept * 10, polled);
+    for (bool held : {true, false}) {
+      if (!anim && !held) continue;  // nothing is due: the real loop waits for an event
+      SCOPED_TRACE(testing::Message() << (anim ? "with" : "without") << " an animation, "
+                                      << (held ? "a button held" : "no button held"));
+      auto run = [&](bool sleeping, int& passes) {
+        IdlePacing p;
+        std::vector<std::pair<uint32_t, char>> log;
+        bool decoded = false;
+        uint32_t lastFlip = 0;
+        const IdlePacing::Hooks hooks{[&](uint32_t t) { log.emplace_back(t, 'S'); },
+                                      [&](uint32_t t) {
+                                        if (!decoded) {
+                                          decoded = true;
+                                          log.emplace_back(t, 'D');
+                                        }
+                                        if (t - lastFlip < kFrameWait) return false;
+                                        lastFlip = t;
+                                        decoded = false;
+                                        log.emplace_back(t, 'F');
+                                        return true;
+                                      },
+                                      [&](uint32_t t) {
+                                        if (anim) log.emplace_back(t, 'U');
+                                      }};
+        passes = 0;
+        for (uint32_t now = 3; now < 1000;) {
+          p.Pass(now, anim, hooks);
+          ++passes;
+          IdleDeadline due(now);
+          p.AddIdleDeadlines(due, anim, held, decoded ? lastFlip + kFrameWait : now);
+          now += sleeping && due.Any() && due.MsLeft() > 0 ? due.MsLeft() : 1;
+        }
+        return log;
+      };
+      int polled = 0, slept = 0;
+      const auto want = run(false, polled);
+      EXPECT_EQ(run(true, slept), want);
+      EXPECT_LT(slept * 4, polled);
     }
   }
 }

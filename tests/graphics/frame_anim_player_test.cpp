@@ -94,10 +94,13 @@ class FrameAnim : public ::testing::Test {
 TEST_F(FrameAnim, FlipsOnTheGridOfItsDelays) {
   Play(qvgan::PlainProgram(3, 0, false));
   EXPECT_TRUE(player().IsRunning());
+  EXPECT_EQ(player().NextTickDue(1000), 1000u);  // commands to run
   EXPECT_TRUE(sm.StepAnimation(1000));  // the first flip is due at once
   EXPECT_EQ(Shown(), 1);
   EXPECT_EQ(player().Wait(), 41u);
+  EXPECT_EQ(player().NextTickDue(1010), 1010u);  // the next frame to decode
   EXPECT_FALSE(sm.StepAnimation(1040));
+  EXPECT_EQ(player().NextTickDue(1040), 1041u);  // decoded, waiting for its flip
   EXPECT_TRUE(sm.StepAnimation(1041));
   EXPECT_EQ(Shown(), 2);
   EXPECT_FALSE(sm.StepAnimation(1081));

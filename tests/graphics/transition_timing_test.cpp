@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "graphics/screen_host.h"
 #include "graphics/screen_manager.h"
 #include "graphics/surface.h"
 #include "tests/graphics/effect_host_fixture.h"
@@ -120,6 +121,52 @@ TEST_F(EffectTiming, SweepGivesEveryLineOnePhaseAFrameAndIgnoresSkip) {
   EXPECT_EQ(frame, 40 + 15);
   for (int x = 0; x < 40; ++x) EXPECT_TRUE(White(x, 31));
   EXPECT_FALSE(White(40, 0));
+}
+
+// The effect speed of the save file scales every duration; at 100, or while effects are
+// skipped, the duration is 0 and effects 0 to 8 still draw every frame, only without waiting.
+TEST_F(EffectTiming, TheEffectSpeedScalesTheDurationAndWithoutTimeEveryFrameIsStillDrawn) {
+  struct SpeedHost : ScreenHost {
+    int speed = 0;
+    bool skipped = false;
+    int EffectSpeed() override { return speed; }
+    bool EffectsSkipped() override { return skipped; }
+  } env;
+  sm.SetHost(&env);
+  struct Case {
+    int speed;
+    bool skipped;
+    int number;
+    size_t presents;
+    uint32_t atLeast, below;  // when the last frame is shown, in ms after the start
+  };
+  // The dither over 6400 ms shows 63 cells and the whole picture at 63/64; a sweep over 40
+  // lines and 4000 ms shows 55 bands, the last after the wait of frame 38, (38 + 16) / 72 of
+  // the time.
+  const Case cases[] = {
+      {0, false, 0, 64, 6300, 6400},  {50, false, 0, 64, 3150, 3200},
+      {100, false, 0, 64, 0, 400},    {0, true, 0, 64, 0, 400},
+      {50, false, 5, 55, 1500, 1530}, {100, false, 7, 55, 0, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "speed " << c.speed << (c.skipped ? " skipped" : "")
+                                    << " transition " << c.number);
+    env.speed = c.speed;
+    env.skipped = c.skipped;
+    sm.ClearPage(0, 0, 0, 0);
+    host.presents.clear();
+    uint32_t last = 0;
+    host.onPresent = [&](uint32_t now) { last = now; };
+    const uint32_t start = host.time;
+    const bool sweep = c.number != 0;
+    sm.Transition(1, 0, 0, sweep ? 40 : 800, sweep ? 40 : 600, 0, 0, sweep ? 4000 : 6400, 0, 0,
+                  0, 0, c.number);
+    EXPECT_EQ(host.presents.size(), c.presents);
+    EXPECT_GE(last - start, c.atLeast);
+    EXPECT_LT(last - start, c.below);
+    EXPECT_TRUE(White(39, 39));
+  }
+  sm.SetHost(nullptr);
 }
 
 TEST_F(EffectTiming, FadeFramesFollowTheLevelAndKeepTheColourOrder) {
