@@ -388,6 +388,30 @@ TEST(CommandsSound, CdTracksPlayReportTheirTimeAndStop) {
   EXPECT_TRUE(rig.host.messages.empty());
 }
 
+// A CD track started with a fade-in (by opcode 145 or 94) while another plays fades in from
+// silence to the music volume, as one started after silence does.
+TEST(CommandsSound, ACdTrackFadesInAlsoWhenAnotherPlays) {
+  for (const char* start : {"PlayCdTrack 2, 0, 1000", "TransitionWithBgmFadeIn 3, 0, 0, 0, 800, 600, 1000, 0, 0, 1, 2"}) {
+    for (const bool first : {false, true}) {
+      SoundRig rig;
+      rig.Begin(std::string(first ? "PlayCdTrack 1, 0, 0\n" : "") + start);
+      rig.Run(first ? 2 : 1);
+      const std::string what = std::string(start) + (first ? " after track 1" : "");
+      ASSERT_TRUE(rig.cd.IsOpen()) << what;
+      EXPECT_EQ(rig.cd.WantedTrack(), 2) << what;
+      EXPECT_TRUE(rig.cd.IsFading()) << what;
+      EXPECT_EQ(rig.mixer.GetLevel(CdLine), 0) << what;
+      rig.Wait(500);
+      EXPECT_NEAR(rig.mixer.GetLevel(CdLine), 64, 1) << what;
+      rig.Wait(600);
+      rig.Tick();
+      EXPECT_FALSE(rig.cd.IsFading()) << what;
+      EXPECT_EQ(rig.mixer.GetLevel(CdLine), 128) << what;
+      EXPECT_TRUE(rig.Completed()) << what;
+    }
+  }
+}
+
 // Opcodes 94 and 95: the type's extra values come before the loop and the track; a positive track
 // makes the music CD audio, and the command waits after the transition for the CD fade it began.
 TEST(CommandsSound, TransitionsWithMusicReadTheirOperandsAndWaitForTheCdFade) {
