@@ -336,8 +336,10 @@ bool CScriptInterpreter::LoadVoiceFile(std::string_view voice) {
   }
   if (sound) sound->Release(kVoiceChannel);
   SetVoiceName("");
+  // Without sound output (the device is there, its channel manager is not) the voice counts as
+  // loaded: nothing will play it.
+  if (device && device->GetStatus() == AudioNoDirectSound) return true;
   if (!device || !sound) return false;
-  if (device->GetStatus() == AudioNoDirectSound) return true;
   if (host_->Settings().VoiceDataPresent != 1) return false;
   CDataSet* set = host_->SoundData(SoundDataSet::Voice);
   CEntryFile* entry = set ? set->OpenFile(name) : nullptr;

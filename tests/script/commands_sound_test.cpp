@@ -87,7 +87,8 @@ struct SoundRig : Rig {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
   }
-  CScriptInterpreter& Begin(const std::string& script) {
+  // soundOutput false: the audio device is there without its output (no channel manager).
+  CScriptInterpreter& Begin(const std::string& script, bool soundOutput = true) {
     folder.Write("START", script + "\nHalt\n");
     const char* names[3] = {"SE", "VOICE", "WMSC"};
     for (int i = 0; i < 3; ++i) {
@@ -97,7 +98,9 @@ struct SoundRig : Rig {
     deviceHost.settings = &host.settings;
     deviceHost.stream = &sets[2];
     device = std::make_unique<CAudioDevice>(&deviceHost);
-    EXPECT_EQ(device->Init(nullptr), AudioReady);
+    if (soundOutput) {
+      EXPECT_EQ(device->Init(nullptr), AudioReady);
+    }
     mixer.Open();
     cd.Init(nullptr, -1, 2, 17);
     cd.SetMixer(&mixer);
@@ -299,6 +302,18 @@ TEST(CommandsSound, PlayVoiceWaitsUnlessToldNotTo) {
   rig.Run(3);
   EXPECT_FALSE(rig.Completed());
   EXPECT_EQ(in.GetVoiceFlag(), 2);
+}
+
+// Without sound output a voice loads as far as the message windows care, and a voice the script
+// would wait for completes at once.
+TEST(CommandsSound, WithoutSoundOutputVoicesLoadAndPlayNothing) {
+  SoundRig rig;
+  CScriptInterpreter& in = rig.Begin("LoadVoice \"V001\"\nPlayVoice 0\nPlaySound 5, 0", false);
+  EXPECT_TRUE(in.LoadVoiceFile("V001"));
+  EXPECT_EQ(in.GetVoiceName(), "");
+  ASSERT_TRUE(rig.RunToHalt(10));
+  EXPECT_EQ(in.GetVoiceFlag(), 0);
+  EXPECT_TRUE(rig.host.messages.empty());
 }
 
 // Opcodes 124 to 126: a value into a variable, or a flag that says whether it is nonzero; a sound
