@@ -28,7 +28,12 @@ bool IsOgg(const std::string& path) {
   return path.size() >= 4 && EqualsNoCase(std::string_view(path).substr(path.size() - 4), ".ogg");
 }
 
-bool DecodeOgg(const std::string& path, CdTrackSound& out, bool lengthOnly, uint32_t* lengthMs) {
+// A length in the CD's frames, rounded down: a track ripped from a disc is a whole number of them.
+uint32_t FramesOf(uint64_t samples, uint64_t rate) {
+  return static_cast<uint32_t>(std::min<uint64_t>(samples * kCdFramesPerSecond / rate, 0xFFFFFFFFu));
+}
+
+bool DecodeOgg(const std::string& path, CdTrackSound& out, bool lengthOnly, uint32_t* lengthFrames) {
   OggVorbis_File vf;
   if (ov_fopen(path.c_str(), &vf) != 0) return false;
   bool ok = false;
@@ -37,7 +42,7 @@ bool DecodeOgg(const std::string& path, CdTrackSound& out, bool lengthOnly, uint
   if (info && (info->channels == 1 || info->channels == 2) && info->rate > 0 && total > 0) {
     const uint32_t channels = static_cast<uint32_t>(info->channels);
     const uint64_t bytes = static_cast<uint64_t>(total) * channels * 2;
-    if (lengthMs) *lengthMs = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(total) * 1000 / static_cast<uint64_t>(info->rate), 0xFFFFFFFFu));
+    if (lengthFrames) *lengthFrames = FramesOf(static_cast<uint64_t>(total), static_cast<uint64_t>(info->rate));
     if (lengthOnly) {
       ok = true;
     } else if (bytes <= kMaxTrackBytes) {
@@ -61,7 +66,7 @@ bool DecodeOgg(const std::string& path, CdTrackSound& out, bool lengthOnly, uint
   return ok;
 }
 
-bool DecodeSndfile(const std::string& path, CdTrackSound& out, bool lengthOnly, uint32_t* lengthMs) {
+bool DecodeSndfile(const std::string& path, CdTrackSound& out, bool lengthOnly, uint32_t* lengthFrames) {
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) return false;
@@ -70,7 +75,7 @@ bool DecodeSndfile(const std::string& path, CdTrackSound& out, bool lengthOnly, 
     // Tracks of more than two channels keep their first two.
     const uint32_t channels = std::min(2, info.channels);
     const uint64_t frames = static_cast<uint64_t>(info.frames);
-    if (lengthMs) *lengthMs = static_cast<uint32_t>(std::min<uint64_t>(frames * 1000 / static_cast<uint64_t>(info.samplerate), 0xFFFFFFFFu));
+    if (lengthFrames) *lengthFrames = FramesOf(frames, static_cast<uint64_t>(info.samplerate));
     if (lengthOnly) {
       ok = true;
     } else if (frames * channels * 2 <= kMaxTrackBytes && frames * static_cast<uint64_t>(info.channels) * 2 <= kMaxTrackBytes) {
@@ -111,10 +116,10 @@ std::string FindCdTrackFile(int track) {
   return {};
 }
 
-bool CdTrackLengthMs(const std::string& path, uint32_t& ms) {
+bool CdTrackLengthFrames(const std::string& path, uint32_t& frames) {
   CdTrackSound unused;
-  ms = 0;
-  return IsOgg(path) ? DecodeOgg(path, unused, true, &ms) : DecodeSndfile(path, unused, true, &ms);
+  frames = 0;
+  return IsOgg(path) ? DecodeOgg(path, unused, true, &frames) : DecodeSndfile(path, unused, true, &frames);
 }
 
 bool DecodeCdTrack(const std::string& path, CdTrackSound& out) {
@@ -154,9 +159,9 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open() {
 
 CdAudioDevice::~CdAudioDevice() { Stop(); }
 
-bool CdAudioDevice::TrackLength(int track, uint32_t& ms) {
+bool CdAudioDevice::TrackLength(int track, uint32_t& frames) {
   const std::string path = FindCdTrackFile(track);
-  return !path.empty() && CdTrackLengthMs(path, ms);
+  return !path.empty() && CdTrackLengthFrames(path, frames);
 }
 
 bool CdAudioDevice::Prepare(int track) {

@@ -42,8 +42,9 @@ struct CdTrackSound {
 // The POSIX path of track N's file ("CD\TrackNN" with .ogg, .flac or .wav, looked for in that
 // order, without regard to case), or empty when there is none or N is not 1..99.
 std::string FindCdTrackFile(int track);
-// The length of a track file in milliseconds; false when it cannot be read as sound.
-bool CdTrackLengthMs(const std::string& path, uint32_t& ms);
+// The length of a track file in the CD's frames (rounded down); false when it cannot be read as
+// sound.
+bool CdTrackLengthFrames(const std::string& path, uint32_t& frames);
 // Decodes a track file whole; false when it cannot be read, holds no sound or is too long to
 // hold in memory.
 bool DecodeCdTrack(const std::string& path, CdTrackSound& out);
@@ -56,8 +57,9 @@ class CdAudioDevice {
   CdAudioDevice(const CdAudioDevice&) = delete;
   CdAudioDevice& operator=(const CdAudioDevice&) = delete;
 
-  // The length of a track in milliseconds; false when it has no file or cannot be read.
-  bool TrackLength(int track, uint32_t& ms);
+  // The length of a track in the CD's frames (rounded down); false when it has no file or cannot
+  // be read.
+  bool TrackLength(int track, uint32_t& frames);
   // Plays a track from fromMs to toMs (both inside the track; toMs past its end means the end) and
   // posts the notification to `notify` (may be null) once toMs is reached. False when the track
   // cannot be played or no sound output is open; nothing plays then.

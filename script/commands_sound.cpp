@@ -48,6 +48,14 @@ void CScriptInterpreter::SetCdLevel() {
   if (CSystemMixer* mixer = host_->SystemMixer()) mixer->SetLevel(CdLine, host_->Settings().MusicVolume);
 }
 
+void CScriptInterpreter::FadeInCdTrack(CCdAudioPlayer& cd, int32_t ms) {
+  // A track that plays takes no fade-in, and the silence set below would then stay for the new
+  // track: the old one goes first, as the play that follows would stop it anyway.
+  if (cd.IsOpen()) cd.Stop();
+  cd.FadeIn(ms);
+  if (CSystemMixer* mixer = host_->SystemMixer()) mixer->SetLevel(CdLine, 0);
+}
+
 void CScriptInterpreter::ReleaseMusicEntry() {
   musicStreamOpen_ = 0;
   if (CDataSet* set = host_->SoundData(SoundDataSet::Stream)) set->Release();
@@ -169,10 +177,7 @@ int CScriptInterpreter::OpPlayCdTrack() {
     cd->SetTrack(track, loop != 0);
     if (sound) sound->MuteBgm(s.MusicOn == 0);
     if (mixer) mixer->SetCdMute(s.MusicOn == 0);
-    if (fade > 0) {
-      cd->FadeIn(fade);
-      if (mixer) mixer->SetLevel(CdLine, 0);
-    }
+    if (fade > 0) FadeInCdTrack(*cd, fade);
     cd->Play();
   }
   SetReady();
@@ -331,8 +336,10 @@ bool CScriptInterpreter::LoadVoiceFile(std::string_view voice) {
   }
   if (sound) sound->Release(kVoiceChannel);
   SetVoiceName("");
+  // Without sound output (the device is there, its channel manager is not) the voice counts as
+  // loaded: nothing will play it.
+  if (device && device->GetStatus() == AudioNoDirectSound) return true;
   if (!device || !sound) return false;
-  if (device->GetStatus() == AudioNoDirectSound) return true;
   if (host_->Settings().VoiceDataPresent != 1) return false;
   CDataSet* set = host_->SoundData(SoundDataSet::Voice);
   CEntryFile* entry = set ? set->OpenFile(name) : nullptr;
@@ -534,10 +541,7 @@ void CScriptInterpreter::StartBgmWithFadeIn(int32_t ms, bool loop, int32_t track
   } else if (musicKind_ == MusicKindCdAudio && cd) {
     SetCdLevel();
     cd->SetTrack(track, loop);
-    if (ms > 0) {
-      cd->FadeIn(ms);
-      if (CSystemMixer* mixer = host_->SystemMixer()) mixer->SetLevel(CdLine, 0);
-    }
+    if (ms > 0) FadeInCdTrack(*cd, ms);
     cd->Play();
   }
 }

@@ -493,6 +493,8 @@ class CScriptInterpreter {
   int32_t ScaledSoundTime(int32_t ms) const;
   void SetMusicLevel();
   void SetCdLevel();
+  // Before the play of a CD track: the fade-in from silence over ms.
+  void FadeInCdTrack(CCdAudioPlayer& cd, int32_t ms);
   // Loads channel 33's music from "WMSC" and plays it by mode (0 loop, 1 load only, 2 once);
   // false after the failure's message box.
   bool LoadMusic(const std::string& name, int mode);

@@ -76,11 +76,13 @@ void CCdAudioPlayer::CloseDevice() { device_.reset(); }
 
 bool CCdAudioPlayer::GetTrackEnd(uint32_t& from, uint32_t& to, int32_t track) {
   from = to = 0;
-  uint32_t ms = 0;
-  if (!device_ || track < 1 || track > 99 || !device_->TrackLength(track, ms)) return false;
-  uint32_t minutes = std::min<uint32_t>(ms / 60000, 99);
-  uint32_t seconds = ms / 1000 % 60;
-  const uint32_t frames = ms % 1000 * plat::kCdFramesPerSecond / 1000;
+  uint32_t length = 0;
+  if (!device_ || track < 1 || track > 99 || !device_->TrackLength(track, length)) return false;
+  // Whole frames, as the drive reports a track's length: a length in milliseconds would lose one.
+  constexpr uint32_t kFramesPerMinute = 60 * plat::kCdFramesPerSecond;
+  uint32_t minutes = std::min<uint32_t>(length / kFramesPerMinute, 99);
+  uint32_t seconds = length / plat::kCdFramesPerSecond % 60;
+  const uint32_t frames = length % plat::kCdFramesPerSecond;
   // Two seconds come off the end.
   if (seconds >= 2) {
     seconds -= 2;

@@ -214,6 +214,35 @@ TEST(SoundScenario, AVoiceIsHeardAndTheScriptWaitsForItsEnd) {
   EXPECT_TRUE(Near(c.Tone(880, t0 + 1300, t0 + 1550), LevelOf(128), LevelOf(128) * 0.05, "after the voice"));
 }
 
+// An effect played with a code below 32 holds the script until it ends, or until a click stops
+// it; the effect after it then starts.
+TEST(SoundScenario, AWaitedEffectHoldsTheScriptUntilItEndsOrAClickStopsIt) {
+  for (const bool click : {false, true}) {
+    SoundGame s;
+    ASSERT_TRUE(s.ok);
+    s.Sound("SE/WAITED.wav", {{1500, 550, kAmplitude}});
+    s.Sound("SE/AFTER.wav", {{400, 880, kAmplitude}});
+    s.Script("START", R"(start:
+  LoadSound "WAITED.wav", 5
+  LoadSound "AFTER.wav", 6
+  PlaySound 5, 0
+  PlaySound 38, 0
+  Wait 100000
+)");
+    s.Run(3000, click ? "1000 click 400 300\n" : "");
+    const Capture& c = s.capture;
+    const int t0 = c.Onset();
+    ASSERT_GE(t0, 0) << "nothing was heard";
+    ASSERT_LT(t0, 700);
+    const int end = click ? 1000 : t0 + 1500;  // when the waited effect stops
+    const std::string what = click ? "stopped by the click" : "played to its end";
+    EXPECT_GT(c.Tone(550, t0 + 100, end - 100), LevelOf(128) * 0.9) << what;
+    EXPECT_LT(c.Tone(880, t0 + 100, end - 100), 30) << what << ": the next effect waits";
+    EXPECT_LT(c.Tone(550, end + 100, end + 300), 30) << what;
+    EXPECT_GT(c.Tone(880, end + 100, end + 300), LevelOf(128) * 0.9) << what << ": the next effect follows";
+  }
+}
+
 TEST(SoundScenario, ACdTrackPlaysWithoutItsLastTwoSecondsAndFades) {
   SoundGame s;
   ASSERT_TRUE(s.ok);

@@ -17,6 +17,8 @@
 #include "save/save_file.h"
 #include "script/script_host.h"
 #include "script/script_interpreter.h"
+#include "sound/audio_device.h"
+#include "sound/sound_manager.h"
 #include "tools/isfasm/isfasm.h"
 
 namespace interp_test {
@@ -38,6 +40,12 @@ class TestHost : public ScriptHost {
   uint32_t now = 0;
   SaveTime localTime{2026, 12, 6, 19, 4, 5, 6, 0};
   CScreenManager* screen = nullptr;  // what the display commands draw through (none by default)
+  // What the sound commands reach (none by default), and the cursor overrides they asked for.
+  CAudioDevice* audio = nullptr;
+  CCdAudioPlayer* cd = nullptr;
+  CSystemMixer* mixer = nullptr;
+  CDataSet* soundSets[3] = {};  // by SoundDataSet
+  std::vector<int32_t> cursorOverrides;
 
   GameSettings& Settings() override { return settings; }
   CScreenManager* ScreenManager() override { return screen; }
@@ -63,6 +71,18 @@ class TestHost : public ScriptHost {
     documentsOpened.push_back(text);
     return true;
   }
+  CAudioDevice* AudioDevice() override { return audio; }
+  CSoundManager* SoundManager() override { return audio ? audio->SoundManager() : nullptr; }
+  bool HasSoundManager() override { return SoundManager() != nullptr; }
+  bool IsChannelPlaying(int c) override { return SoundManager() && SoundManager()->IsPlaying(c); }
+  bool IsChannelLooped(int c) override { return SoundManager() && SoundManager()->GetLoopFlag(c) != 0; }
+  void StopChannel(int c, bool release) override {
+    if (SoundManager()) SoundManager()->Stop(c, release);
+  }
+  CCdAudioPlayer* CdAudioPlayer() override { return cd; }
+  CSystemMixer* SystemMixer() override { return mixer; }
+  CDataSet* SoundData(SoundDataSet which) override { return soundSets[static_cast<int>(which)]; }
+  void SetCursorOverride(int32_t value) override { cursorOverrides.push_back(value); }
 };
 
 // A temporary game folder with a "CHT" scenario folder.

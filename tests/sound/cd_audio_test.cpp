@@ -66,6 +66,8 @@ class CdAudioTest : public ::testing::Test {
 
 TEST_F(CdAudioTest, ATrackEndsTwoSecondsEarlyUnlessItIsShorter) {
   CdFolder cd({{1, 241134}, {2, 1067}, {3, 120500}});
+  // Exactly 4:01:10 as a disc holds it: 18085 frames of 40 samples at 3000 Hz (241133.3 ms).
+  soundwriter::WriteFile("cd/track04.wav", soundwriter::WaveBytes(std::vector<int16_t>(18085 * 40), 3000, 1));
   ASSERT_TRUE(player.Open());
   struct Case {
     int track;
@@ -74,6 +76,7 @@ TEST_F(CdAudioTest, ATrackEndsTwoSecondsEarlyUnlessItIsShorter) {
       {1, MakeTmsf(1, 3, 59, 10)},  // 4:01:10 plays to 3:59:10
       {2, MakeTmsf(2, 0, 1, 5)},    // 0:01:05 keeps its end
       {3, MakeTmsf(3, 1, 58, 37)},  // 2:00:37 borrows a minute
+      {4, MakeTmsf(4, 3, 59, 10)},  // whole frames: no frame lost to milliseconds
   };
   for (const Case& c : cases) {
     uint32_t from = 0, to = 0;
@@ -82,7 +85,7 @@ TEST_F(CdAudioTest, ATrackEndsTwoSecondsEarlyUnlessItIsShorter) {
     EXPECT_EQ(to, c.to) << "track " << c.track;
   }
   uint32_t from = 0, to = 0;
-  EXPECT_FALSE(player.GetTrackEnd(from, to, 4)) << "no file, no track";
+  EXPECT_FALSE(player.GetTrackEnd(from, to, 5)) << "no file, no track";
 }
 
 TEST_F(CdAudioTest, WithoutTrackFilesThereIsNoDisc) {
