@@ -201,3 +201,25 @@ bool CGameScriptHost::OpenDocument(const std::string& text) {
   }
   return plat::OpenDocument(target);
 }
+
+// ---- Choice hotspots -------------------------------------------------------------------------
+
+void CGameScriptHost::DefineHotspot(int slot, const HotspotRecord& record) { wnd_.DefineHotspot(slot, record); }
+void CGameScriptHost::SetHotspotNavigation(int slot, const NavigationRecord& record) {
+  wnd_.SetHotspotNavigation(slot, record);
+}
+bool CGameScriptHost::BeginChoice(int32_t indexVariable, int32_t keyVariable, int count, bool cancelAllowed,
+                                  bool flag) {
+  wnd_.BeginChoice(indexVariable, keyVariable, count, cancelAllowed, flag);
+  return true;
+}
+void CGameScriptHost::EndChoice(int32_t indexVariable, int32_t keyVariable, int count, bool cancelAllowed,
+                                bool releasedMode) {
+  wnd_.EndChoice(indexVariable, keyVariable, count, cancelAllowed, releasedMode);
+}
+void CGameScriptHost::ResetKeyboardSelection(int32_t defaultHotspot) { wnd_.ResetKeyboardSelection(defaultHotspot); }
+bool CGameScriptHost::LoadHitMap(const std::string& name, int32_t x, int32_t y) { return wnd_.LoadHitMap(name, x, y); }
+void CGameScriptHost::FreeHitMap() { wnd_.FreeHitMap(); }
+void CGameScriptHost::PaintHitMap(const std::array<int32_t, 9>& v) {
+  wnd_.PaintHitMap(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+}

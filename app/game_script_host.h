@@ -19,6 +19,14 @@ class CGameScriptHost : public ScriptHost {
   void SetQuickSaveAllowed(uint8_t b) override;
   void SetQuickLoadAllowed(uint8_t b) override;
   void ActivateMainWindow() override;
+  void DefineHotspot(int slot, const HotspotRecord& record) override;
+  void SetHotspotNavigation(int slot, const NavigationRecord& record) override;
+  bool BeginChoice(int32_t indexVariable, int32_t keyVariable, int count, bool cancelAllowed, bool flag) override;
+  void EndChoice(int32_t indexVariable, int32_t keyVariable, int count, bool cancelAllowed, bool releasedMode) override;
+  void ResetKeyboardSelection(int32_t defaultHotspot) override;
+  bool LoadHitMap(const std::string& name, int32_t x, int32_t y) override;
+  void FreeHitMap() override;
+  void PaintHitMap(const std::array<int32_t, 9>& values) override;
   void SetCursorShape(int32_t id) override;
   void ClearCursorOverride() override;
   bool MakeThumbnail(uint8_t* pixels, int32_t page) override;

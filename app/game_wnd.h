@@ -6,11 +6,13 @@
 // check and then complete without effect.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/hotspot_table.h"
 #include "core/game_rect.h"
 #include "core/idle_deadline.h"
 #include "core/message_box.h"
@@ -201,10 +203,32 @@ class CGameWnd : public plat::Window {
   bool ShowConfirmDialog();
   void QuickSaveKey();
   void QuickLoadKey();
-  // Choice hotspots (the script defines them): the hit test answers -1 for none.
-  int HitTestHotspot(int x, int y) const;
+
+  // ---- Choice hotspots (app/game_wnd_hotspots.cpp) ----
+  // The script's records and navigation table; the slot is taken modulo 64.
+  void DefineHotspot(int slot, const HotspotRecord& record);
+  void SetHotspotNavigation(int slot, const NavigationRecord& record);
+  bool IsHotspotEnabled(int i) const;      // below the choice's count
+  bool IsHotspotSlotEnabled(int i) const;  // any slot 0..63
+  int HitTestHotspot(int x, int y) const;  // -1 for none
+  // XORs hotspot i's rectangle in its colour on the display page.
+  void DrawHotspotHighlight(int i);
+  // A waiting choice (the script's command stays in progress until a click ends it) and a polled
+  // one (one sample into the two variables).
+  void BeginChoice(int32_t indexVariable, int32_t keyVariable, int count, bool cancelAllowed, bool flag);
   void ClickHotspot(int x, int y, int keyValue);
+  void EndChoice(int32_t indexVariable, int32_t keyVariable, int count, bool cancelAllowed, bool releasedMode);
+  // The highlight follows the pointer while a choice waits.
+  void MoveHotspotHighlight(int x, int y);
+  void ResetKeyboardSelection(int32_t defaultHotspot);
   void NavigateHotspots(int vk);
+  bool NavigateByTable(int& hotspot, int vk) const;
+  int FindHotspotInDirection(int hotspot, int vk) const;
+  bool LoadHitMap(const std::string& name, int32_t x, int32_t y);
+  void PaintHitMap(int32_t page, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x0,
+                   int32_t y0, int32_t value, int32_t keep);
+  void FreeHitMap();
+  int HitMapAt(int x, int y) const;  // 0..255, or -1 without a map or outside it
 
   static constexpr int kWindowsShown = 1;  // GetMessageWindowState's answers
   static constexpr int kWindowsHidden = 2;
@@ -219,6 +243,8 @@ class CGameWnd : public plat::Window {
   // the pointer is.
   uint8_t syntheticClick = 0;
   uint8_t keyboardEscape = 0;
+  int32_t hotspotIndexVariable = 0;  // where a choice's result goes
+  int32_t hotspotKeyVariable = 0;
 
   // State bytes other Parts read and write.
   uint8_t created = 0;
@@ -289,6 +315,15 @@ class CGameWnd : public plat::Window {
   void NotAvailable(const char* what);
   std::array<bool, 256> acceleratedKeys_{};
   std::vector<std::string> notAvailableLogged_;
+
+  // Choice hotspots. What is XORed on the display page now is kept apart from the records'
+  // highlighted bytes, which the arrow keys move without drawing: taking a highlight off draws
+  // only what is really on the screen.
+  bool HotspotRecordEnabled(const HotspotRecord& record) const;
+  int CurrentHotspot() const { return currentHotspot == kNoHotspot ? -1 : currentHotspot; }
+  void SetCurrentHotspot(int i) { currentHotspot = i < 0 || i >= kHotspotSlots ? kNoHotspot : static_cast<uint8_t>(i); }
+  HotspotTable hotspots_{[this](const HotspotRecord& r) { return HotspotRecordEnabled(r); }};
+  std::bitset<kHotspotSlots> hotspotDrawn_;
 
   uint8_t displayModeState_ = 255;
   uint8_t active_ = 1;

@@ -244,9 +244,3 @@ bool CGameWnd::ShowConfirmDialog() {
 }
 void CGameWnd::QuickSaveKey() { NotAvailable("quick save (F3)"); }
 void CGameWnd::QuickLoadKey() { NotAvailable("quick load (F4)"); }
-
-// ---- Choice hotspots: none until the script's hotspot commands define them ----------------
-
-int CGameWnd::HitTestHotspot(int, int) const { return -1; }
-void CGameWnd::ClickHotspot(int, int, int) {}
-void CGameWnd::NavigateHotspots(int) {}

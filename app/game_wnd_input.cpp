@@ -245,6 +245,7 @@ void CGameWnd::OnMouseMove(uint32_t flags, int, int) {
   int x = 0, y = 0;
   plat::GetCursorPos(x, y);
   if (active_ && m_pScreenManager) m_pScreenManager->MessageWindowsMouseMove(flags, ScreenPoint{x, y});
+  if (hotspotMode != 0) MoveHotspotHighlight(x, y);
   if (x != lastMouseX || y != lastMouseY) {
     keyboardSelectionActive = 0;
     currentHotspot = static_cast<uint8_t>(HitTestHotspot(x, y));

@@ -37,10 +37,6 @@ int CScriptInterpreter::OpClipCursor() { return NotBuilt("OpClipCursor"); }
 
 int CScriptInterpreter::OpSetCursorPos() { return NotBuilt("OpSetCursorPos"); }
 
-int CScriptInterpreter::OpDefineHotspot() { return NotBuilt("OpDefineHotspot"); }
-
-int CScriptInterpreter::OpHotspotInput() { return NotBuilt("OpHotspotInput"); }
-
 // Ignored by the engine: the instruction is stepped over.
 int CScriptInterpreter::OpIgnore134() {
   SetReady();
@@ -52,16 +48,6 @@ int CScriptInterpreter::OpNop135() {
   SetReady();
   return 1;
 }
-
-int CScriptInterpreter::OpSetHotspotNavigation() { return NotBuilt("OpSetHotspotNavigation"); }
-
-int CScriptInterpreter::OpResetHotspotFocus() { return NotBuilt("OpResetHotspotFocus"); }
-
-int CScriptInterpreter::OpLoadHitMap() { return NotBuilt("OpLoadHitMap"); }
-
-int CScriptInterpreter::OpFreeHitMap() { return NotBuilt("OpFreeHitMap"); }
-
-int CScriptInterpreter::OpPaintHitMap() { return NotBuilt("OpPaintHitMap"); }
 
 int CScriptInterpreter::OpGetCursorValue() { return NotBuilt("OpGetCursorValue"); }
 

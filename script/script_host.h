@@ -4,10 +4,12 @@
 // window's implementation is app/game_script_host.h; tests put in their own. Every operation
 // has a harmless default so that a host answers only what it knows.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/hotspot_records.h"
 #include "platform/system.h"
 #include "save/save_file.h"
 
@@ -46,6 +48,22 @@ class ScriptHost {
   virtual std::string GetThumbnailPictureName() { return thumbnailName_; }
   virtual void SetThumbnailPictureName(const std::string& name) { thumbnailName_ = name; }
   virtual void ActivateMainWindow() {}
+
+  // The main window's choice hotspots: the records and navigation table (slot 0..63), the choice
+  // (BeginChoice false: nothing will end it, and the command completes at once) and the hit map.
+  virtual void DefineHotspot(int /*slot*/, const HotspotRecord&) {}
+  virtual void SetHotspotNavigation(int /*slot*/, const NavigationRecord&) {}
+  virtual bool BeginChoice(int32_t /*indexVariable*/, int32_t /*keyVariable*/, int /*count*/, bool /*cancelAllowed*/,
+                           bool /*flag*/) {
+    return false;
+  }
+  virtual void EndChoice(int32_t /*indexVariable*/, int32_t /*keyVariable*/, int /*count*/, bool /*cancelAllowed*/,
+                         bool /*releasedMode*/) {}
+  virtual void ResetKeyboardSelection(int32_t /*defaultHotspot*/) {}
+  virtual bool LoadHitMap(const std::string& /*name*/, int32_t /*x*/, int32_t /*y*/) { return false; }
+  virtual void FreeHitMap() {}
+  // page, left, top, width, height, x0, y0, value, keep
+  virtual void PaintHitMap(const std::array<int32_t, 9>& /*values*/) {}
 
   // Cursor set.
   virtual void SetCursorShape(int32_t) {}

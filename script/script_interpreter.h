@@ -420,6 +420,21 @@ class CScriptInterpreter {
   int OpSetScriptVolume();
   int OpSetSampleRate();
   int OpRestoreSounds();
+  // Hotspots (commands_hotspot.cpp)
+  int CmdDefineHotspot();
+  int CmdHotspotInput();
+  int CmdSetHotspotNavigation();
+  int CmdResetHotspotFocus();
+  int CmdLoadHitMap();
+  int CmdFreeHitMap();
+  int CmdPaintHitMap();
+  int OpDefineHotspot() { return CmdDefineHotspot(); }
+  int OpHotspotInput() { return CmdHotspotInput(); }
+  int OpSetHotspotNavigation() { return CmdSetHotspotNavigation(); }
+  int OpResetHotspotFocus() { return CmdResetHotspotFocus(); }
+  int OpLoadHitMap() { return CmdLoadHitMap(); }
+  int OpFreeHitMap() { return CmdFreeHitMap(); }
+  int OpPaintHitMap() { return CmdPaintHitMap(); }
   // System (commands_system.cpp)
   int OpSetEngineSwitch();
   int OpNop100();
@@ -430,15 +445,8 @@ class CScriptInterpreter {
   int OpSelectCursor();
   int OpClipCursor();
   int OpSetCursorPos();
-  int OpDefineHotspot();
-  int OpHotspotInput();
   int OpIgnore134();
   int OpNop135();
-  int OpSetHotspotNavigation();
-  int OpResetHotspotFocus();
-  int OpLoadHitMap();
-  int OpFreeHitMap();
-  int OpPaintHitMap();
   int OpGetCursorValue();
   int OpIgnore161();
   int OpIgnore162();
