@@ -38,6 +38,9 @@ struct HeadlessOptions {
   MessageBoxResult messageBoxAnswer = MessageBoxResult::Yes;
   // Message box texts are also written to standard error.
   bool messageBoxesToStderr = true;
+  // Every change of the cursor shown is written to standard error: "[cursor] system N" (N the
+  // SystemCursorKind) or "[cursor] image WxH hot X,Y".
+  bool cursorsToStderr = false;
   // The window starts active (as a freshly shown window is).
   bool startActive = true;
   // Called while a message box is up, before it is answered, with its text: a test injects
