@@ -72,6 +72,8 @@ struct DisplayMode {
 std::vector<DisplayMode> GetDisplayModes();
 
 // ---- Headless controls (do nothing on the SDL backend) ----
+struct Rect;
+
 namespace headless {
 
 // Options of the running headless backend (can be changed between steps).
@@ -115,6 +117,9 @@ void ClearMessageBoxes();
 
 // Number of canvas presents so far and the last rectangle presented.
 uint64_t PresentCount();
+
+// The rectangle the pointer is confined to; false while it is free.
+bool CursorClip(Rect& rect);
 
 }  // namespace headless
 }  // namespace plat
