@@ -33,14 +33,11 @@ void CScriptInterpreter::ApplyEngineSwitch(uint8_t id, uint8_t v) {
       s.TextPermitted = Flag(v != 2);
       s.VoicePermitted = Flag(v != 2);
       s.VoiceAndTextPermitted = Flag(v == 0);
-      if (v == 1) {
-        if (!sound || !s.VoiceOn || (LanguageIndex >= 1 && LanguageIndex <= 3)) {
-          s.VoiceOn = 0;
-          s.TextWithVoice = 1;
-        } else if (LanguageIndex == 0) {
-          s.VoiceOn = 1;
-          s.TextWithVoice = 0;
-        }
+      // Only Japanese has voices to keep; a language past the known four changes nothing.
+      if (v == 1 && static_cast<uint32_t>(LanguageIndex) <= 3) {
+        const bool keepVoice = LanguageIndex == 0 && sound && s.VoiceOn;
+        s.VoiceOn = Flag(keepVoice);
+        s.TextWithVoice = Flag(!keepVoice);
       }
       s.VoiceMode = v;
       break;

@@ -211,6 +211,31 @@ TEST(CommandsSystem, EngineSwitchesThatDoNothing) {
   }
 }
 
+// Switch 0 with value 1 keeps the voice only for Japanese; past the four languages it changes
+// neither the voice nor the text.
+TEST(CommandsSystem, EngineSwitchZeroByLanguage) {
+  struct Case {
+    int32_t language;
+    int32_t voiceOn, textWithVoice;
+  } cases[] = {{0, 1, 0}, {2, 0, 1}, {4, 1, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Rig rig;
+    rig.folder.Write("START", "SetEngineSwitch 0, 1\nHalt\n");
+    rig.host.soundPresent = true;
+    rig.host.settings.VoiceOn = 1;
+    rig.host.settings.TextWithVoice = 7;
+    LanguageIndex = c.language;
+    rig.Start();
+    const bool halted = rig.RunToHalt();
+    LanguageIndex = 0;
+    ASSERT_TRUE(halted);
+    EXPECT_EQ(rig.host.settings.VoiceOn, c.voiceOn);
+    EXPECT_EQ(rig.host.settings.TextWithVoice, c.textWithVoice);
+    EXPECT_EQ(rig.host.settings.VoiceMode, 1);
+  }
+}
+
 TEST(CommandsSystem, VoiceModeTwoHoldsSwitchOne) {
   Rig rig;
   rig.folder.Write("START", "SetEngineSwitch 0, 2\nSetEngineSwitch 1, 1\nHalt\n");
