@@ -64,7 +64,7 @@ void CScriptInterpreter::ApplyEngineSwitch(uint8_t id, uint8_t v) {
     case 7: s.EffectLinkedSwitch = (s.EffectsOn && v == 0) ? s.EffectLinkedRequest : 0; break;
     case 8:
       SetSkip(v != 1);
-      if (v == 0 && host_->HasSoundManager()) host_->StopChannel(kVoiceChannel, false);
+      if (v == 0 && sound) host_->StopChannel(kVoiceChannel, false);
       break;
     case 10: s.ClickStopsSkipAuto = Flag(v != 0); break;
     case 12: SetAutoMode(v == 1); break;
