@@ -475,6 +475,7 @@ bool SelectBackendFor(const AppOptions& options) {
   h.msPerIdlePass = 1;
   h.messageBoxAnswer = options.BoxAnswer == AppOptions::Answer::No ? plat::MessageBoxResult::No
                                                                     : plat::MessageBoxResult::Yes;
+  h.cursorsToStderr = std::getenv("QV_TRACE_CURSORS") != nullptr;
   h.display.width = 1024;
   h.display.height = 768;
   h.display.bitsPerPixel = 32;

@@ -6,10 +6,13 @@
 #include "app/game_wnd.h"
 #include "app/input_state.h"
 
+#include "data/data_set.h"
+#include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
 #include "sound/sound_manager.h"
 #include "sound/system_mixer.h"
 #include "platform/application.h"
+#include "platform/cursor.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -51,6 +54,59 @@ void CGameScriptHost::SetCursorShape(int32_t id) {
 
 void CGameScriptHost::ClearCursorOverride() {
   if (wnd_.CursorSet()) wnd_.CursorSet()->ClearOverride();
+}
+
+bool CGameScriptHost::OpenSaveScreen() { return wnd_.OpenSaveScreen(); }
+bool CGameScriptHost::OpenLoadScreen() { return wnd_.OpenLoadScreen(); }
+bool CGameScriptHost::OpenSettingsScreen() { return wnd_.OpenSettingsScreen(); }
+bool CGameScriptHost::OpenTitleScreen(int32_t variable) { return wnd_.OpenTitleScreen(variable); }
+bool CGameScriptHost::ShowConfirmDialog(const std::string& message, ConfirmCallback callback, void* user) {
+  return wnd_.ShowConfirmDialog(message, callback, user);
+}
+bool CGameScriptHost::IsScreenOpen(int32_t index) { return wnd_.IsScreenOpen(index); }
+void CGameScriptHost::SetScreenMode(int32_t index, int32_t mode) { wnd_.SetScreenMode(index, mode); }
+void CGameScriptHost::SetMessageWindowState(int state) { wnd_.SetMessageWindowState(state); }
+
+bool CGameScriptHost::LoadCursor(int32_t number, const std::string& name) {
+  return wnd_.CursorSet() && wnd_.CursorSet()->Load(number, name);
+}
+int32_t CGameScriptHost::CurrentCursorSlot() {
+  return wnd_.CursorSet() ? wnd_.CursorSet()->Current() : CCursorSet::kNoSlot;
+}
+void CGameScriptHost::ClipCursor(const GameRect* rect) { wnd_.SetClipRect(rect); }
+void CGameScriptHost::SetCursorPos(int32_t x, int32_t y) { plat::SetCursorPos(x, y); }
+
+namespace {
+// The set is deleted before the new one is made: nothing reads the old one meanwhile.
+template <typename Set>
+Set* Reopened(Set*& slot, const std::string& base, int32_t cacheEntries, bool sequential) {
+  delete slot;
+  slot = new Set();
+  slot->Open(base, cacheEntries, sequential);
+  return slot;
+}
+}  // namespace
+
+bool CGameScriptHost::ReopenDataSet(GameDataSet which, const std::string& base, int32_t cacheEntries) {
+  CDataSetBase* set = nullptr;
+  switch (which) {
+    case GameDataSet::Pictures: {
+      CPictureDataSet* pictures = new CPictureDataSet();
+      CGameWnd& wnd = wnd_;
+      pictures->SetMessageReporter([&wnd](const std::string& text) { wnd.ShowMessageBox(text, msgbox::Ok); });
+      delete wnd_.m_pPictureData;
+      wnd_.m_pPictureData = pictures;
+      pictures->Open(base, cacheEntries, false);
+      set = pictures;
+      break;
+    }
+    case GameDataSet::Effects: set = Reopened(wnd_.m_pEffectData, base, cacheEntries, false); break;
+    case GameDataSet::Music: set = Reopened(wnd_.m_pMusicData, base, cacheEntries, false); break;
+    case GameDataSet::Voices: set = Reopened(wnd_.m_pVoiceData, base, cacheEntries, false); break;
+    case GameDataSet::Stream: set = Reopened(wnd_.m_pStreamData, base, cacheEntries, true); break;
+    case GameDataSet::Other: set = Reopened(wnd_.m_pOtherData, base, cacheEntries, false); break;
+  }
+  return set && set->IsOpen();
 }
 
 bool CGameScriptHost::MakeThumbnail(uint8_t* pixels, int32_t page) {

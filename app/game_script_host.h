@@ -29,6 +29,20 @@ class CGameScriptHost : public ScriptHost {
   void PaintHitMap(const std::array<int32_t, 9>& values) override;
   void SetCursorShape(int32_t id) override;
   void ClearCursorOverride() override;
+  // The system commands: screens, cursors, data sets.
+  bool OpenSaveScreen() override;
+  bool OpenLoadScreen() override;
+  bool OpenSettingsScreen() override;
+  bool OpenTitleScreen(int32_t variable) override;
+  bool ShowConfirmDialog(const std::string& message, ConfirmCallback callback, void* user) override;
+  bool IsScreenOpen(int32_t index) override;
+  void SetScreenMode(int32_t index, int32_t mode) override;
+  void SetMessageWindowState(int state) override;
+  bool LoadCursor(int32_t number, const std::string& name) override;
+  int32_t CurrentCursorSlot() override;
+  void ClipCursor(const GameRect* rect) override;
+  void SetCursorPos(int32_t x, int32_t y) override;
+  bool ReopenDataSet(GameDataSet which, const std::string& base, int32_t cacheEntries) override;
   bool MakeThumbnail(uint8_t* pixels, int32_t page) override;
   std::vector<uint8_t> SaveGraphicsLog() override;
   bool ScrollSkipRequested() override;

@@ -16,6 +16,7 @@
 #include "core/game_rect.h"
 #include "core/idle_deadline.h"
 #include "core/message_box.h"
+#include "core/system_screens.h"
 #include "platform/window.h"
 
 class CScreenManager;
@@ -35,6 +36,7 @@ class CGameScriptHost;
 class CGameScreenHost;
 class CGameSoundHost;
 class CGamePanelHost;
+class CPanel;
 namespace plat {
 class Canvas;
 }
@@ -201,6 +203,13 @@ class CGameWnd : public plat::Window {
   bool OpenLoadScreen();
   bool OpenTitleScreen(int32_t variable);
   bool ShowConfirmDialog();
+  // Forwarders to the screen stack that the script's commands use (app/game_wnd_screen_stubs.cpp
+  // until the stack exists: nothing opens, nothing is open, no screen takes a mode).
+  bool ShowConfirmDialog(const std::string& message, ConfirmCallback callback, void* user);
+  bool IsScreenOpen(int32_t index) const;
+  CPanel* SetScreenMode(int32_t index, int32_t mode);
+  // The script's clip rectangle (null frees the pointer), re-applied whenever the game is active.
+  void SetClipRect(const GameRect* rect);
   void QuickSaveKey();
   void QuickLoadKey();
 

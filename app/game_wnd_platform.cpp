@@ -63,6 +63,12 @@ void CGameWnd::ApplyWindowPlacement() {
   if (hasClipRect) ConfineCursor(&clipRect);
 }
 
+void CGameWnd::SetClipRect(const GameRect* rect) {
+  hasClipRect = rect != nullptr;
+  if (rect) clipRect = *rect;
+  ConfineCursor(rect ? &clipRect : nullptr);
+}
+
 void CGameWnd::ConfineCursor(const GameRect* rect) {
   if (!rect) {
     plat::ClipCursor(nullptr);

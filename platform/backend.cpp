@@ -314,5 +314,10 @@ uint64_t PresentCount() {
   return h ? h->Presents() : 0;
 }
 
+bool CursorClip(Rect& rect) {
+  auto* h = H();
+  return h && h->Clipped(rect);
+}
+
 }  // namespace headless
 }  // namespace plat

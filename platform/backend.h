@@ -38,6 +38,9 @@ struct HeadlessOptions {
   MessageBoxResult messageBoxAnswer = MessageBoxResult::Yes;
   // Message box texts are also written to standard error.
   bool messageBoxesToStderr = true;
+  // Every change of the cursor shown is written to standard error: "[cursor] system N" (N the
+  // SystemCursorKind) or "[cursor] image WxH hot X,Y".
+  bool cursorsToStderr = false;
   // The window starts active (as a freshly shown window is).
   bool startActive = true;
   // Called while a message box is up, before it is answered, with its text: a test injects
@@ -69,6 +72,8 @@ struct DisplayMode {
 std::vector<DisplayMode> GetDisplayModes();
 
 // ---- Headless controls (do nothing on the SDL backend) ----
+struct Rect;
+
 namespace headless {
 
 // Options of the running headless backend (can be changed between steps).
@@ -112,6 +117,9 @@ void ClearMessageBoxes();
 
 // Number of canvas presents so far and the last rectangle presented.
 uint64_t PresentCount();
+
+// The rectangle the pointer is confined to; false while it is free.
+bool CursorClip(Rect& rect);
 
 }  // namespace headless
 }  // namespace plat

@@ -71,6 +71,29 @@ void HeadlessBackend::ClipCursor(const Rect* rect) {
   }
 }
 
+void* HeadlessBackend::CreateCursorHandle(const CursorImage& image) {
+  imageCursors_.push_back("image " + std::to_string(image.width) + "x" + std::to_string(image.height) + " hot " +
+                          std::to_string(image.hotX) + "," + std::to_string(image.hotY));
+  return &imageCursors_.back();
+}
+
+void* HeadlessBackend::SystemCursorHandle(SystemCursorKind kind) {
+  const size_t i = std::min(static_cast<size_t>(kind), systemCursors_.size() - 1);
+  systemCursors_[i] = "system " + std::to_string(static_cast<int>(kind));
+  return &systemCursors_[i];
+}
+
+void HeadlessBackend::FreeCursorHandle(void* handle) {
+  if (handle == shownCursor_) shownCursor_ = nullptr;
+  imageCursors_.remove_if([handle](const std::string& text) { return &text == handle; });
+}
+
+void HeadlessBackend::ShowCursorHandle(void* handle) {
+  if (!handle || handle == shownCursor_) return;
+  shownCursor_ = handle;
+  if (options_.cursorsToStderr) std::fprintf(stderr, "[cursor] %s\n", static_cast<const std::string*>(handle)->c_str());
+}
+
 MessageBoxResult HeadlessBackend::MessageBox(Window*, const std::string& text, const std::string& title,
                                              MessageBoxButtons buttons, MessageBoxIcon icon) {
   if (options_.whileMessageBoxUp) {

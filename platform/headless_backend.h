@@ -3,6 +3,8 @@
 
 #include <array>
 #include <atomic>
+#include <list>
+#include <string>
 #include <mutex>
 
 #include "platform/backend_impl.h"
@@ -36,10 +38,11 @@ class HeadlessBackend : public BackendImpl {
   void SetCapture(Window&, bool) override {}
   void Present(const Canvas&, const Rect&) override { ++presents_; }
 
-  void* CreateCursorHandle(const CursorImage&) override { return &dummyHandle_; }
-  void* SystemCursorHandle(SystemCursorKind) override { return &dummyHandle_; }
-  void FreeCursorHandle(void*) override {}
-  void ShowCursorHandle(void*) override {}
+  // A cursor's handle is the text that describes it.
+  void* CreateCursorHandle(const CursorImage& image) override;
+  void* SystemCursorHandle(SystemCursorKind kind) override;
+  void FreeCursorHandle(void* handle) override;
+  void ShowCursorHandle(void* handle) override;
   void ShowPointer(bool show) override { pointerShown_ = show; }
   bool GetCursorPos(int& x, int& y) override;
   void SetCursorPos(int x, int y) override { mouseX_ = x; mouseY_ = y; }
@@ -71,7 +74,9 @@ class HeadlessBackend : public BackendImpl {
   bool clipped_ = false;
   Rect clip_{};
   uint64_t presents_ = 0;
-  int dummyHandle_ = 0;
+  std::list<std::string> imageCursors_;
+  std::array<std::string, 16> systemCursors_;
+  const void* shownCursor_ = nullptr;
   std::vector<headless::RecordedBox> boxes_;
 };
 

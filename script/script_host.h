@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/hotspot_records.h"
+#include "core/game_rect.h"
+#include "core/system_screens.h"
 #include "platform/system.h"
 #include "save/save_file.h"
 
@@ -23,6 +25,9 @@ class CDataSet;
 
 // The data sets sounds come from.
 enum class SoundDataSet { Effect, Voice, Stream };
+
+// The main window's data sets that the script may open again on another name.
+enum class GameDataSet { Pictures, Effects, Music, Voices, Stream, Other };
 
 class ScriptHost {
  public:
@@ -68,6 +73,32 @@ class ScriptHost {
   // Cursor set.
   virtual void SetCursorShape(int32_t) {}
   virtual void ClearCursorOverride() {}
+
+  // ---- The system commands: screens, cursors, data sets ----
+  // The system screens (the main window's forwarders); each answers false when nothing opened.
+  virtual bool OpenSaveScreen() { return false; }
+  virtual bool OpenLoadScreen() { return false; }
+  virtual bool OpenSettingsScreen() { return false; }
+  virtual bool OpenTitleScreen(int32_t /*variable*/) { return false; }
+  // Opens the confirmation screen with the kind set before by SetScreenMode (3, kind); the
+  // callback gets the answer when it closes. False when it did not open (the callback never comes).
+  virtual bool ShowConfirmDialog(const std::string& /*message*/, ConfirmCallback, void* /*user*/) { return false; }
+  virtual bool IsScreenOpen(int32_t /*index*/) { return false; }
+  // CGameWnd::SetMessageWindowState: 2 hides the message windows, 1 shows them.
+  virtual void SetMessageWindowState(int /*state*/) {}
+  // The cursor set: a cursor file of the "DATA" set into a number's slot (false when it cannot
+  // be had), and the slot last shown (-1 for none).
+  virtual bool LoadCursor(int32_t /*number*/, const std::string& /*name*/) { return false; }
+  virtual int32_t CurrentCursorSlot() { return -1; }
+  // The pointer confined to a client rectangle, kept as the main window's clip rectangle; null
+  // frees it. SetCursorPos moves the pointer to a client point.
+  virtual void ClipCursor(const GameRect* /*rect*/) {}
+  virtual void SetCursorPos(int32_t /*x*/, int32_t /*y*/) {}
+  // Deletes the main window's data set and makes it again on base with that many cache entries;
+  // false when the new set has no member (a host without data sets has none).
+  virtual bool ReopenDataSet(GameDataSet /*which*/, const std::string& /*base*/, int32_t /*cacheEntries*/) {
+    return false;
+  }
 
   // The screen manager the display commands draw through; null while there is none.
   virtual CScreenManager* ScreenManager() { return nullptr; }

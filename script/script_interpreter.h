@@ -129,6 +129,7 @@ class CScriptInterpreter {
   uint8_t GetMainFlag() { return host_->GetMainFlag(); }
   void SetMainFlag(uint8_t b) { host_->SetMainFlag(b ? 1 : 0); }
   void SetWaitQuickKeys(uint8_t b) { waitQuickKeys_ = b; }
+  uint8_t GetWaitQuickKeys() const { return waitQuickKeys_; }
   // The main window's key release: the Ctrl byte alone, without ending skip-while-held.
   void ClearCtrlHeldFlag() { ctrlHeld_ = 0; }
   bool IsCtrlHeld() const { return ctrlHeld_ != 0; }
@@ -277,6 +278,13 @@ class CScriptInterpreter {
   CGrowableBitArray* ReadLog() const { return readLog_.get(); }
   CFlagBank* MessageFlags() const { return messageFlags_.get(); }
   CReadMessageIndex* ReadMessageIndex() const { return readIndex_.get(); }
+
+  // ---- System commands (commands_system.cpp) ----
+  // The engine switch `id` set to `value` as opcode 55 sets it (ids above 23, and values above
+  // an id's maximum, do nothing); the settings screen's switches go the same way.
+  void ApplyEngineSwitch(uint8_t id, uint8_t value);
+  // The confirmation's answer (1 yes, 0 no) into the answer variable; the command completes.
+  void StoreChoiceResult(int32_t answer);
 
   // A command whose handler belongs to a subsystem not built yet: completes without effect and
   // says so once per opcode (always with QV_DEBUG set).
@@ -485,6 +493,8 @@ class CScriptInterpreter {
 
  private:
   void CallPendingScript();
+  // Opcode 240 on the script set: the set made again on base; false when it has no member.
+  bool ReopenScriptData(const std::string& base);
   void PushCall(size_t returnOffset);
   // Message windows (commands_window.cpp): the screen manager when it holds the window set and
   // the number is one of its eight windows, else null (the command then does nothing).
@@ -592,3 +602,7 @@ class CScriptInterpreter {
   std::string currentScript_;
   std::array<std::string, kCallLevels> callScripts_;
 };
+
+// The confirmation callback of opcode 179: the answer goes to the interpreter given as `user`
+// (StoreChoiceResult). Returns 1.
+int ScriptConfirmCallback(int answer, void* interpreter);

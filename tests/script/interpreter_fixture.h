@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_settings.h"
@@ -46,6 +47,24 @@ class TestHost : public ScriptHost {
   CSystemMixer* mixer = nullptr;
   CDataSet* soundSets[3] = {};  // by SoundDataSet
   std::vector<int32_t> cursorOverrides;
+  // The system commands: what they opened, loaded, confined and reopened.
+  bool soundPresent = false;  // a sound manager as far as the switches can tell
+  std::vector<int> stoppedChannels;
+  std::vector<std::string> screensOpened;  // "save", "load", "settings", "title N", "confirm"
+  std::vector<std::pair<int32_t, int32_t>> screenModes;
+  bool confirmScreenOpen = false;
+  bool confirmOpens = true;
+  ConfirmCallback confirmCallback = nullptr;
+  void* confirmUser = nullptr;
+  std::vector<int> windowStates;
+  std::vector<std::string> cursorsLoaded;  // "number name"
+  int32_t cursorSlot = -1;
+  std::vector<std::string> clips;  // "free" or "left top right bottom"
+  std::vector<std::pair<int32_t, int32_t>> cursorMoves;
+  std::vector<std::string> setsReopened;  // "kind base cache"
+  bool reopenSucceeds = true;
+  int quickSave = -1;
+  int quickLoad = -1;
 
   GameSettings& Settings() override { return settings; }
   CScreenManager* ScreenManager() override { return screen; }
@@ -73,11 +92,46 @@ class TestHost : public ScriptHost {
   }
   CAudioDevice* AudioDevice() override { return audio; }
   CSoundManager* SoundManager() override { return audio ? audio->SoundManager() : nullptr; }
-  bool HasSoundManager() override { return SoundManager() != nullptr; }
+  bool HasSoundManager() override { return soundPresent || SoundManager() != nullptr; }
   bool IsChannelPlaying(int c) override { return SoundManager() && SoundManager()->IsPlaying(c); }
   bool IsChannelLooped(int c) override { return SoundManager() && SoundManager()->GetLoopFlag(c) != 0; }
   void StopChannel(int c, bool release) override {
+    stoppedChannels.push_back(c);
     if (SoundManager()) SoundManager()->Stop(c, release);
+  }
+  bool OpenSaveScreen() override { return Opened("save"); }
+  bool OpenLoadScreen() override { return Opened("load"); }
+  bool OpenSettingsScreen() override { return Opened("settings"); }
+  bool OpenTitleScreen(int32_t variable) override { return Opened("title " + std::to_string(variable)); }
+  bool ShowConfirmDialog(const std::string&, ConfirmCallback callback, void* user) override {
+    if (!confirmOpens) return false;
+    confirmCallback = callback;
+    confirmUser = user;
+    return Opened("confirm");
+  }
+  bool IsScreenOpen(int32_t index) override { return index == 3 && confirmScreenOpen; }
+  void SetScreenMode(int32_t index, int32_t mode) override { screenModes.emplace_back(index, mode); }
+  void SetMessageWindowState(int state) override { windowStates.push_back(state); }
+  bool LoadCursor(int32_t number, const std::string& name) override {
+    cursorsLoaded.push_back(std::to_string(number) + " " + name);
+    return true;
+  }
+  int32_t CurrentCursorSlot() override { return cursorSlot; }
+  void ClipCursor(const GameRect* r) override {
+    clips.push_back(r ? std::to_string(r->left) + " " + std::to_string(r->top) + " " + std::to_string(r->right) +
+                            " " + std::to_string(r->bottom)
+                      : "free");
+  }
+  void SetCursorPos(int32_t x, int32_t y) override { cursorMoves.emplace_back(x, y); }
+  bool ReopenDataSet(GameDataSet which, const std::string& base, int32_t cache) override {
+    setsReopened.push_back(std::to_string(static_cast<int>(which)) + " " + base + " " + std::to_string(cache));
+    return reopenSucceeds;
+  }
+  void SetQuickSaveAllowed(uint8_t b) override { quickSave = b; }
+  void SetQuickLoadAllowed(uint8_t b) override { quickLoad = b; }
+  bool Opened(const std::string& what) {
+    screensOpened.push_back(what);
+    return true;
   }
   CCdAudioPlayer* CdAudioPlayer() override { return cd; }
   CSystemMixer* SystemMixer() override { return mixer; }
