@@ -65,6 +65,11 @@ std::vector<uint8_t> CGameScriptHost::SaveGraphicsLog() {
 }
 
 bool CGameScriptHost::AnyScreenOpen() { return wnd_.AnyScreenOpen(); }
+void CGameScriptHost::NotifyGameLoaded() { wnd_.NotifyGameLoaded(); }
+void CGameScriptHost::SetScreenMode(int32_t index, int32_t mode) { wnd_.SetScreenMode(index, mode); }
+void CGameScriptHost::SetScreenPictureName(int32_t index, int32_t slot, const std::string& name) {
+  wnd_.SetScreenPictureName(index, slot, name.c_str());
+}
 int CGameScriptHost::GetMessageWindowState() { return wnd_.GetMessageWindowState(); }
 
 int32_t CGameScriptHost::GetShownTextLength() {
