@@ -49,6 +49,10 @@ std::unique_ptr<CSurface> CGamePanelHost::LoadGgd(const std::string& name) {
   return set ? set->LoadGgd(name) : nullptr;
 }
 
+CSurface* CGamePanelHost::ScreenCanvas() { return wnd_.GetScreenCanvas(); }
+
+CSurface* CGamePanelHost::ThumbnailSheet() { return wnd_.GetThumbnailSheet(); }
+
 std::unique_ptr<CSurface> CGamePanelHost::Snapshot() {
   CScreenManager* sm = wnd_.ScreenManager();
   return sm ? sm->Snapshot() : nullptr;

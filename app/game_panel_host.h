@@ -23,6 +23,8 @@ class CGamePanelHost : public PanelHost {
   std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& spec) override;
   std::unique_ptr<CSurface> LoadPicture(const std::string& name, bool quiet) override;
   std::unique_ptr<CSurface> LoadGgd(const std::string& name) override;
+  CSurface* ScreenCanvas() override;
+  CSurface* ThumbnailSheet() override;
   std::unique_ptr<CSurface> Snapshot() override;
   CSurface* MessageWindowPicture(int32_t window) override;
   CSurface* Page(int32_t page) override;

@@ -91,6 +91,8 @@ bool CGameScreenHost::LoadDataEntry(const std::string& name, std::vector<uint8_t
   return LoadOtherDataEntry(name, bytes);
 }
 
+CSurface* CGameScreenHost::ScreenCanvasSurface() { return wnd_.GetScreenCanvas(); }
+
 std::string CGameScreenHost::ThumbnailPictureName() {
   CScriptInterpreter* interp = wnd_.Interpreter();
   return interp ? interp->Host().GetThumbnailPictureName() : std::string();

@@ -28,6 +28,7 @@ class CGameScreenHost : public ScreenHost {
   void PlayAnimationEffect(int32_t channel, bool loop) override;
   void SoundTick() override;
   bool LoadDataEntry(const std::string& name, std::vector<uint8_t>& bytes) override;
+  CSurface* ScreenCanvasSurface() override;
   std::string ThumbnailPictureName() override;
   bool ReadSaveFile(uint32_t offset, uint8_t* buffer, size_t size) override;
   bool SlotRecordOffset(int32_t slot, uint32_t& offset) override;

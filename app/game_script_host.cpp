@@ -61,7 +61,7 @@ bool CGameScriptHost::OpenLoadScreen() { return wnd_.OpenLoadScreen(); }
 bool CGameScriptHost::OpenSettingsScreen() { return wnd_.OpenSettingsScreen(); }
 bool CGameScriptHost::OpenTitleScreen(int32_t variable) { return wnd_.OpenTitleScreen(variable); }
 bool CGameScriptHost::ShowConfirmDialog(const std::string& message, ConfirmCallback callback, void* user) {
-  return wnd_.ShowConfirmDialog(message, callback, user);
+  return wnd_.ShowConfirmDialog(message.c_str(), callback, user);
 }
 bool CGameScriptHost::IsScreenOpen(int32_t index) { return wnd_.IsScreenOpen(index); }
 void CGameScriptHost::SetScreenMode(int32_t index, int32_t mode) { wnd_.SetScreenMode(index, mode); }
@@ -121,6 +121,10 @@ std::vector<uint8_t> CGameScriptHost::SaveGraphicsLog() {
 }
 
 bool CGameScriptHost::AnyScreenOpen() { return wnd_.AnyScreenOpen(); }
+void CGameScriptHost::NotifyGameLoaded() { wnd_.NotifyGameLoaded(); }
+void CGameScriptHost::SetScreenPictureName(int32_t index, int32_t slot, const std::string& name) {
+  wnd_.SetScreenPictureName(index, slot, name.c_str());
+}
 int CGameScriptHost::GetMessageWindowState() { return wnd_.GetMessageWindowState(); }
 
 int32_t CGameScriptHost::GetShownTextLength() {

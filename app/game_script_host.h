@@ -49,6 +49,8 @@ class CGameScriptHost : public ScriptHost {
   bool ScrollViewActive() override;
   // The message windows, through the screen manager.
   bool AnyScreenOpen() override;
+  void NotifyGameLoaded() override;
+  void SetScreenPictureName(int32_t index, int32_t slot, const std::string& name) override;
   int GetMessageWindowState() override;
   int32_t GetShownTextLength() override;
   void SetShownTextLength(int32_t value) override;

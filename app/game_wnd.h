@@ -31,6 +31,9 @@ class CMoviePlayer;
 class CCdAudioPlayer;
 class CSystemMixer;
 class CSystemScreenStack;
+class CPanel;
+class CSurface;
+class CGameSystemScreenHost;
 class CFloatingMessageWindow;
 class CGameScriptHost;
 class CGameScreenHost;
@@ -194,24 +197,40 @@ class CGameWnd : public plat::Window {
   void OpenBacklogIfAny();
   // The message window's title button: the game starts again at the scenario "TITLE".
   void ReturnToTitle();
-  // The system screens: none exist yet, so none is open and none opens (each says so once).
-  bool AnyScreenOpen() const;
-  bool OpenMenuScreen();
-  bool OpenBacklogScreen();
+  // ---- The system screens and quick save (app/game_wnd_screens.cpp) ----
+  // The forwarders to the screen stack: false (or null, or nothing) while it does not exist.
   bool OpenSettingsScreen();
   bool OpenSaveScreen();
   bool OpenLoadScreen();
+  bool ShowConfirmDialog(const char* text, ConfirmCallback callback, void* user);
+  bool OpenMenuScreen();
+  bool OpenBacklogScreen();
   bool OpenTitleScreen(int32_t variable);
-  bool ShowConfirmDialog();
-  // Forwarders to the screen stack that the script's commands use (app/game_wnd_screen_stubs.cpp
-  // until the stack exists: nothing opens, nothing is open, no screen takes a mode).
-  bool ShowConfirmDialog(const std::string& message, ConfirmCallback callback, void* user);
+  bool AnyScreenOpen() const;
   bool IsScreenOpen(int32_t index) const;
+  bool WasGameLoaded() const;
+  bool NotifyGameLoaded();
   CPanel* SetScreenMode(int32_t index, int32_t mode);
-  // The script's clip rectangle (null frees the pointer), re-applied whenever the game is active.
-  void SetClipRect(const GameRect* rect);
+  void SetScreenPictureName(int32_t index, int32_t slot, const char* name);
+  bool PlaySystemSound(const char* name, bool respectMute, int32_t volume);
+  CSurface* GetScreenCanvas() const;
+  CSurface* GetThumbnailSheet() const;
+  // F3 and F4 released, and their work; the slot of the quick saves 50..59 to save into (the
+  // first free one, else the oldest) or to load (the newest), -1 for none.
   void QuickSaveKey();
   void QuickLoadKey();
+  void QuickSave();
+  void QuickLoad();
+  int PickQuickSaveSlot(bool forSaving);
+  bool HasQuickSave();
+  bool ConfirmationsEnabled() const;
+  bool IsQuickSaveAllowed() const { return quickSaveAllowed != 0; }
+  bool IsQuickLoadAllowed() const { return quickLoadAllowed != 0; }
+  // Slot thumbnails from the save file into the screens' thumbnail sheet.
+  bool LoadSlotThumbnail(int slot);
+  bool LoadAllThumbnails();
+  // The script's clip rectangle (null frees the pointer), re-applied whenever the game is active.
+  void SetClipRect(const GameRect* rect);
 
   // ---- Choice hotspots (app/game_wnd_hotspots.cpp) ----
   // The script's records and navigation table; the slot is taken modulo 64.
@@ -295,6 +314,7 @@ class CGameWnd : public plat::Window {
   CGameScreenHost* m_pScreenHost = nullptr;  // what the screen manager reaches through
   CGameSoundHost* m_pSoundHost = nullptr;    // what the sound code reaches through
   CGamePanelHost* m_pPanelHost = nullptr;    // what the panels and message windows reach through
+  CGameSystemScreenHost* m_pSystemScreenHost = nullptr;  // what the system screens reach through
 
  private:
   static constexpr int kSizeRestored = 0;

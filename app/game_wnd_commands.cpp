@@ -1,7 +1,6 @@
 // The main window's menu commands (from the accelerator keys, the message windows' buttons and
 // the window's own posts), the message windows' one state as the rest of the program sees it,
-// skip and read skip, the backlog keys, the return to the title, and the doors to the system
-// screens, which stay shut until the screens exist.
+// skip and read skip, the backlog keys, and the return to the title.
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +25,16 @@ namespace {
 constexpr uint32_t kSetPriorityMessage = plat::WM_USER + 5;
 // Stops the music and forgets it in the interpreter (WM_USER + 0x41).
 constexpr uint32_t kStopMusicMessage = plat::WM_USER + 0x41;
+constexpr uint32_t kMouseMoveMessage = 0x0200;
 }  // namespace
 
 // ---- Commands --------------------------------------------------------------------------------
 
 intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
   if (msg == menucmd::kCommandMessage) OnCommand(static_cast<uint32_t>(wParam & 0xFFFF));
+  // The move the screen stack posts when its last screen closes: the point is packed 16 + 16.
+  if (msg == kMouseMoveMessage)
+    OnMouseMove(static_cast<uint32_t>(wParam), static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
   if (msg == kSetPriorityMessage) SetThreadPriorityLevel(static_cast<int>(wParam));
   // CD audio: a play that reached its end loops or stops; a fade-out that ended stops.
   if (msg == plat::kMciNotifyMessage && wParam == plat::kMciNotifySuccessful && m_pCdAudioPlayer &&
@@ -211,36 +214,3 @@ void CGameWnd::NotAvailable(const char* what) {
   if (!logged) notAvailableLogged_.push_back(name);
 }
 
-bool CGameWnd::AnyScreenOpen() const { return false; }  // true while the stack shows a screen
-bool CGameWnd::OpenMenuScreen() {
-  // The slot a save from the menu writes records the sound channels as they are now.
-  if (m_pScriptInterpreter) m_pScriptInterpreter->SnapshotSoundState();
-  NotAvailable("the in-game menu");
-  return false;
-}
-bool CGameWnd::OpenBacklogScreen() {
-  NotAvailable("the backlog screen");
-  return false;
-}
-bool CGameWnd::OpenSettingsScreen() {
-  NotAvailable("the settings screen");
-  return false;
-}
-bool CGameWnd::OpenSaveScreen() {
-  NotAvailable("the save screen");
-  return false;
-}
-bool CGameWnd::OpenLoadScreen() {
-  NotAvailable("the load screen");
-  return false;
-}
-bool CGameWnd::OpenTitleScreen(int32_t) {
-  NotAvailable("the title screen");
-  return false;
-}
-bool CGameWnd::ShowConfirmDialog() {
-  NotAvailable("the confirmation screen");
-  return false;
-}
-void CGameWnd::QuickSaveKey() { NotAvailable("quick save (F3)"); }
-void CGameWnd::QuickLoadKey() { NotAvailable("quick load (F4)"); }

@@ -6,6 +6,7 @@
 #include "app/game_wnd.h"
 #include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
+#include "screens/system_screen_stack.h"
 #include "script/script_interpreter.h"
 #include "sound/cd_audio_player.h"
 #include "sound/sound_manager.h"
@@ -25,6 +26,7 @@ void CGameWnd::AddIdleDeadlines(IdleDeadline& due, bool updateOnGrid) const {
     // The screen fade beside the music fade has ended: the periodic update completes the command.
     if (musicFadeWait && !fadeBusy) due.Now();
     AddSoundDeadlines(due);
+    if (m_pSystemScreenStack && active_ && IsWindowVisible() && !IsMinimized()) m_pSystemScreenStack->AddIdleDeadlines(due);
   }
   // The script steps only while the window can be seen.
   if (m_pScriptInterpreter && IsWindowVisible() && !IsMinimized()) m_pScriptInterpreter->AddIdleDeadlines(due);

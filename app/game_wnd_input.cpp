@@ -11,6 +11,7 @@
 #include "app/input_state.h"
 #include "core/menu_commands.h"
 #include "graphics/screen_manager.h"
+#include "screens/system_screen_stack.h"
 #include "platform/cursor.h"
 #include "platform/input.h"
 #include "script/script_interpreter.h"
@@ -20,6 +21,10 @@ namespace {
 constexpr int32_t kChoiceControlOpcode = 24;
 constexpr int kClientWidth = CScreenManager::kScreenWidth;
 constexpr int kClientHeight = CScreenManager::kScreenHeight;
+
+// The key flags a screen is handed: the key was down before (a repeat), and it is being released.
+constexpr uint32_t kKeyWasDown = 1u << 30;
+constexpr uint32_t kKeyReleased = 1u << 31;
 
 bool InsideClient(int x, int y) { return x >= 0 && x < kClientWidth && y >= 0 && y < kClientHeight; }
 
@@ -75,7 +80,10 @@ void CGameWnd::OnKeyDown(int vk, bool repeat) {
   // An Enter whose key is already up again (its press came late) does nothing.
   if (vk == plat::VK_RETURN && !plat::KeyHeldNow(plat::VK_RETURN)) return;
   if (g_inputState) g_inputState->KeyDown(static_cast<uint32_t>(vk));
-  if (AnyScreenOpen()) return;  // the system screens take the key while one is open
+  if (AnyScreenOpen()) {  // the system screens take the key while one is open
+    if (active_) m_pSystemScreenStack->OnKeyDown(static_cast<uint32_t>(vk), 1, repeat ? kKeyWasDown : 0);
+    return;
+  }
 
   CScriptInterpreter* interp = m_pScriptInterpreter;
   switch (vk) {
@@ -118,7 +126,10 @@ void CGameWnd::OnKeyDown(int vk, bool repeat) {
 void CGameWnd::OnKeyUp(int vk) {
   if (TakeAcceleratedRelease(vk)) return;
   if (g_inputState) g_inputState->KeyUp(static_cast<uint32_t>(vk));
-  if (AnyScreenOpen()) return;
+  if (AnyScreenOpen()) {
+    if (active_) m_pSystemScreenStack->OnKeyUp(static_cast<uint32_t>(vk), 1, kKeyWasDown | kKeyReleased);
+    return;
+  }
   if (vk == plat::VK_F3) {
     QuickSaveKey();
     return;
@@ -180,7 +191,11 @@ void CGameWnd::OnLButtonDown(uint32_t flags, int x, int y) {
   const bool pressed = !syntheticClick && plat::KeyDown(plat::VK_LBUTTON);
   if (!pressed && !plat::KeyHeldNow(plat::VK_LBUTTON)) return;
   if (g_inputState) g_inputState->KeyDown(plat::VK_LBUTTON);
-  if (AnyScreenOpen()) return;
+  if (AnyScreenOpen()) {
+    const SurfacePoint point{x, y};
+    m_pSystemScreenStack->OnLButtonDown(flags, &point);
+    return;
+  }
   if (GetMessageWindowState() == kWindowsHidden) return;  // the release shows them again
   if ((currentHotspot != kNoHotspot || syntheticClick || InsideClient(x, y)) && hotspotMode != 0)
     ClickHotspot(x, y, 1);
@@ -191,7 +206,11 @@ void CGameWnd::OnLButtonDown(uint32_t flags, int x, int y) {
 
 void CGameWnd::OnLButtonUp(uint32_t flags, int x, int y) {
   if (g_inputState) g_inputState->KeyUp(plat::VK_LBUTTON);
-  if (AnyScreenOpen()) return;
+  if (AnyScreenOpen()) {
+    const SurfacePoint point{x, y};
+    m_pSystemScreenStack->OnLButtonUp(flags, &point);
+    return;
+  }
   if (GetMessageWindowState() == kWindowsHidden) {
     ToggleMessageWindow();
   } else {
@@ -206,11 +225,15 @@ void CGameWnd::OnLButtonUp(uint32_t flags, int x, int y) {
   }
 }
 
-void CGameWnd::OnRButtonDown(uint32_t, int x, int y) {
+void CGameWnd::OnRButtonDown(uint32_t flags, int x, int y) {
   if (boxUp) return;
   if (g_inputState) g_inputState->KeyDown(plat::VK_RBUTTON);
   // The system screens take the click while one is open; a second screen never opens under one.
-  if (AnyScreenOpen()) return;
+  if (AnyScreenOpen()) {
+    const SurfacePoint point{x, y};
+    if (active_) m_pSystemScreenStack->OnRButtonDown(flags, &point);
+    return;
+  }
   if (InsideClient(x, y) && theApp.RightClickHides == 1) {
     PostCommand(menucmd::ToggleMessageWindow);
   } else if (GetMessageWindowState() == kWindowsHidden) {
@@ -227,23 +250,35 @@ void CGameWnd::OnRButtonDown(uint32_t, int x, int y) {
   if (hotspotMode == kHotspotCancelAllowed) ClickHotspot(x, y, -1);
 }
 
-void CGameWnd::OnRButtonUp(uint32_t, int, int) {
+void CGameWnd::OnRButtonUp(uint32_t flags, int x, int y) {
   if (g_inputState) g_inputState->KeyUp(plat::VK_RBUTTON);
+  const SurfacePoint point{x, y};
+  if (AnyScreenOpen() && active_) m_pSystemScreenStack->OnRButtonUp(flags, &point);
 }
 
-void CGameWnd::OnMButtonDown(uint32_t, int, int) {}
+void CGameWnd::OnMButtonDown(uint32_t flags, int x, int y) {
+  const SurfacePoint point{x, y};
+  if (AnyScreenOpen() && active_) m_pSystemScreenStack->OnMButtonDown(flags, &point);
+}
 
-void CGameWnd::OnMButtonUp(uint32_t, int, int) {
+void CGameWnd::OnMButtonUp(uint32_t flags, int x, int y) {
+  const SurfacePoint point{x, y};
   if (!AnyScreenOpen()) PostCommand(menucmd::ToggleMessageWindow);
+  else if (active_) m_pSystemScreenStack->OnMButtonUp(flags, &point);
 }
 
 // ---- Pointer and wheel -----------------------------------------------------------------------
 
 void CGameWnd::OnMouseMove(uint32_t flags, int, int) {
-  if (closing || AnyScreenOpen()) return;
+  if (closing) return;
   // Where the pointer is now, not where the message saw it.
   int x = 0, y = 0;
   plat::GetCursorPos(x, y);
+  if (AnyScreenOpen()) {
+    const SurfacePoint point{x, y};
+    if (active_) m_pSystemScreenStack->OnMouseMove(flags, &point);
+    return;
+  }
   if (active_ && m_pScreenManager) m_pScreenManager->MessageWindowsMouseMove(flags, ScreenPoint{x, y});
   if (hotspotMode != 0) MoveHotspotHighlight(x, y);
   if (x != lastMouseX || y != lastMouseY) {
@@ -257,8 +292,12 @@ void CGameWnd::OnMouseMove(uint32_t flags, int, int) {
   }
 }
 
-void CGameWnd::OnMouseWheel(uint32_t, int delta, int, int) {
-  if (AnyScreenOpen()) return;
+void CGameWnd::OnMouseWheel(uint32_t flags, int delta, int x, int y) {
+  if (AnyScreenOpen()) {
+    const SurfacePoint point{x, y};
+    if (active_) m_pSystemScreenStack->OnMouseWheel(flags, delta, &point);
+    return;
+  }
   OnWheelDelta(delta);
 }
 

@@ -17,6 +17,7 @@
 #include "app/game_screen_host.h"
 #include "app/game_script_host.h"
 #include "app/game_sound_host.h"
+#include "app/game_system_screen_host.h"
 #include "data/data_set.h"
 #include "data/link_file_message.h"
 #include "graphics/frame_anim_player.h"
@@ -26,6 +27,7 @@
 #include "platform/canvas.h"
 #include "platform/cp932.h"
 #include "save/save_file.h"
+#include "screens/system_screen_stack.h"
 #include "script/script_interpreter.h"
 #include "sound/audio_device.h"
 #include "sound/cd_audio_player.h"
@@ -101,7 +103,12 @@ int CGameWnd::OnCreate() {
   m_pCursorSet = new CCursorSet();
   m_pCursorSet->SetBase(-2);
 
-  // The system screens come with the panels.
+  m_pSystemScreenHost = new CGameSystemScreenHost(*this);
+  m_pSystemScreenStack = new CSystemScreenStack(*m_pPanelHost, *m_pSystemScreenHost);
+  if (!m_pSystemScreenStack->Create()) {
+    ShowMessageBox(kNoScreenPages, msgbox::IconStop);
+    return -1;
+  }
 
   g_gameClock.Start();
   return 0;
@@ -132,7 +139,9 @@ CSoundManager* CGameWnd::SoundManager() const { return m_pAudioDevice ? m_pAudio
 void CGameWnd::DeleteSubsystems() {
   // Reverse order of creation, each pointer nulled at once: whatever a later deletion still
   // reaches through the main window finds null instead of a deleted object.
-  // (the system screens come first once the panels exist)
+  // The screens go first: they stop their sound channels through the panels' host as they go.
+  DeleteAndNull(m_pSystemScreenStack);
+  DeleteAndNull(m_pSystemScreenHost);
   DeleteAndNull(m_pCursorSet);
   DeleteAndNull(m_pScriptInterpreter);
   DeleteAndNull(m_pScriptHost);
@@ -174,7 +183,7 @@ uint8_t CGameWnd::StepFrameAnimation(uint32_t now) {
 void CGameWnd::PeriodicUpdate(uint32_t now) {
   if (!IsWindowVisible() || IsMinimized()) return;
   if (m_pScreenManager) m_pScreenManager->Tick(now);
-  // (The system screens come with the panels.) The CD fade is part of the sound tick.
+  // The CD fade is part of the sound tick.
   TickSound(now);
   if (musicFadeWait && !fadeBusy) {
     CSoundManager* sound = SoundManager();
@@ -190,6 +199,7 @@ void CGameWnd::PeriodicUpdate(uint32_t now) {
       CompleteScriptCommand();
     }
   }
+  if (active_ && m_pSystemScreenStack) m_pSystemScreenStack->Update(g_gameClock.now);
   if (active_ && m_pScreenManager) m_pScreenManager->UpdateMessageWindows();
 }
 
@@ -330,6 +340,11 @@ void CGameWnd::OnPaint() {
   plat::Canvas& dc = GetCanvas();
   const plat::Rect& u = UpdateRect();
   const GameRect r{u.left, u.top, u.right, u.bottom};
+  // While a system screen is open the window shows its canvas, the game frozen beneath.
+  if (AnyScreenOpen()) {
+    m_pSystemScreenStack->Paint(&dc, &r);
+    return;
+  }
   if (m_pScreenManager) {
     m_pScreenManager->Paint(dc, &r);
     return;

@@ -1,0 +1,59 @@
+#include "app/game_system_screen_host.h"
+
+#include "app/game_wnd.h"
+#include "platform/cursor.h"
+#include "screens/system_screen_stack.h"
+#include "script/script_interpreter.h"
+
+namespace {
+constexpr uint32_t kMouseMoveMessage = 0x0200;
+}  // namespace
+
+SurfacePoint CGameSystemScreenHost::CursorPoint() {
+  int x = 0, y = 0;
+  plat::GetCursorPos(x, y);
+  return {x, y};
+}
+
+void CGameSystemScreenHost::PostMouseMove(int32_t x, int32_t y) {
+  if (!wnd_.HasWindow()) return;
+  const uint32_t packed = (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x);
+  wnd_.PostMessage(kMouseMoveMessage, 0, static_cast<intptr_t>(packed));
+}
+
+void CGameSystemScreenHost::ResetMessageWindowPointers(int32_t x, int32_t y) { wnd_.ResetMessageWindowPointers(x, y); }
+
+void CGameSystemScreenHost::RepaintRect(const GameRect& rect) { wnd_.RepaintRect(&rect, false); }
+
+void CGameSystemScreenHost::FlushKeyState() {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->FlushKeyState();
+}
+
+CSoundManager* CGameSystemScreenHost::SoundManager() { return wnd_.SoundManager(); }
+
+bool CGameSystemScreenHost::LoadAllThumbnails() { return wnd_.LoadAllThumbnails(); }
+
+void CGameSystemScreenHost::ResetScreen(int32_t index) {
+  if (CSystemScreenStack* stack = wnd_.SystemScreenStack()) stack->ResetScreen(index);
+}
+
+uint8_t CGameSystemScreenHost::QuickSaveAllowed() { return wnd_.quickSaveAllowed; }
+uint8_t CGameSystemScreenHost::QuickLoadAllowed() { return wnd_.quickLoadAllowed; }
+void CGameSystemScreenHost::SetQuickSaveAllowed(uint8_t value) { wnd_.quickSaveAllowed = value; }
+void CGameSystemScreenHost::SetQuickLoadAllowed(uint8_t value) { wnd_.quickLoadAllowed = value; }
+
+bool CGameSystemScreenHost::OpenSettingsScreen() { return wnd_.OpenSettingsScreen(); }
+bool CGameSystemScreenHost::OpenSaveScreen() { return wnd_.OpenSaveScreen(); }
+bool CGameSystemScreenHost::OpenLoadScreen() { return wnd_.OpenLoadScreen(); }
+bool CGameSystemScreenHost::OpenBacklogScreen() { return wnd_.OpenBacklogScreen(); }
+bool CGameSystemScreenHost::ShowConfirmDialog(const char* text, ConfirmCallback callback, void* user) {
+  return wnd_.ShowConfirmDialog(text, callback, user);
+}
+CPanel* CGameSystemScreenHost::SetScreenMode(int32_t index, int32_t mode) { return wnd_.SetScreenMode(index, mode); }
+bool CGameSystemScreenHost::WasGameLoaded() { return wnd_.WasGameLoaded(); }
+bool CGameSystemScreenHost::NotifyGameLoaded() { return wnd_.NotifyGameLoaded(); }
+bool CGameSystemScreenHost::LoadSlotThumbnail(int32_t slot) { return wnd_.LoadSlotThumbnail(slot); }
+
+void CGameSystemScreenHost::PostClose() {
+  if (wnd_.HasWindow()) wnd_.PostClose();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the system screens and their stack reach of the program, answered by the main window.
+
+#include "screens/system_screen_host.h"
+
+class CGameWnd;
+
+class CGameSystemScreenHost : public SystemScreenHost {
+ public:
+  explicit CGameSystemScreenHost(CGameWnd& wnd) : wnd_(wnd) {}
+
+  SurfacePoint CursorPoint() override;
+  void PostMouseMove(int32_t x, int32_t y) override;
+  void ResetMessageWindowPointers(int32_t x, int32_t y) override;
+  void RepaintRect(const GameRect& rect) override;
+  void FlushKeyState() override;
+  CSoundManager* SoundManager() override;
+  bool LoadAllThumbnails() override;
+
+  void ResetScreen(int32_t index) override;
+  uint8_t QuickSaveAllowed() override;
+  uint8_t QuickLoadAllowed() override;
+  void SetQuickSaveAllowed(uint8_t value) override;
+  void SetQuickLoadAllowed(uint8_t value) override;
+  bool OpenSettingsScreen() override;
+  bool OpenSaveScreen() override;
+  bool OpenLoadScreen() override;
+  bool OpenBacklogScreen() override;
+  bool ShowConfirmDialog(const char* text, ConfirmCallback callback, void* user) override;
+  CPanel* SetScreenMode(int32_t index, int32_t mode) override;
+  bool WasGameLoaded() override;
+  bool NotifyGameLoaded() override;
+  bool LoadSlotThumbnail(int32_t slot) override;
+  void PostClose() override;
+
+ private:
+  CGameWnd& wnd_;
+};

@@ -1,0 +1,4 @@
+#pragma once
+// The one debug line of a screen that cannot open yet.
+
+void ScreenNotBuilt(const char* what);

@@ -1,0 +1,61 @@
+#pragma once
+// What the system screens and their stack need of the program beyond what every panel needs
+// (panels/panel_host.h): the pointer, the repaint that ends a screen, the message windows'
+// pointer state, the interpreter's held presses, the sound channels, the slot thumbnails, the
+// main window's quick-key bytes, and the main window's doors to the screens (which reach the
+// stack again, so that a screen opens another exactly as the rest of the program does). The main
+// window implements it (app/game_system_screen_host.h); tests put in their own. Every operation
+// has a harmless answer.
+
+#include <cstdint>
+
+#include "core/system_screens.h"
+#include "graphics/surface.h"
+
+class CPanel;
+class CSoundManager;
+
+class SystemScreenHost {
+ public:
+  virtual ~SystemScreenHost() = default;
+
+  // ---- What the stack uses ---------------------------------------------------------------
+  // The mouse position in client coordinates (outside the client area too).
+  virtual SurfacePoint CursorPoint() { return {}; }
+  // WM_MOUSEMOVE posted to the main window with wParam 0 and the packed point.
+  virtual void PostMouseMove(int32_t /*x*/, int32_t /*y*/) {}
+  // CGameWnd::ResetMessageWindowPointers.
+  virtual void ResetMessageWindowPointers(int32_t /*x*/, int32_t /*y*/) {}
+  // CGameWnd::RepaintRect without erasing, then the window's update.
+  virtual void RepaintRect(const GameRect& /*rect*/) {}
+  // CScriptInterpreter::FlushKeyState: held button and Return presses are read and dropped.
+  virtual void FlushKeyState() {}
+  // The audio device's channel manager; null without sound.
+  virtual CSoundManager* SoundManager() { return nullptr; }
+  // CGameWnd::LoadAllThumbnails into the stack's sheet.
+  virtual bool LoadAllThumbnails() { return false; }
+
+  // ---- What the screens use --------------------------------------------------------------
+  // CSystemScreenStack::ResetScreen of the stack that owns the screen.
+  virtual void ResetScreen(int32_t /*index*/) {}
+  // The main window's quick-save-allowed and quick-load-allowed bytes.
+  virtual uint8_t QuickSaveAllowed() { return 0; }
+  virtual uint8_t QuickLoadAllowed() { return 0; }
+  virtual void SetQuickSaveAllowed(uint8_t /*value*/) {}
+  virtual void SetQuickLoadAllowed(uint8_t /*value*/) {}
+  // The main window's forwarders (CGameWnd::OpenSettingsScreen and the others).
+  virtual bool OpenSettingsScreen() { return false; }
+  virtual bool OpenSaveScreen() { return false; }
+  virtual bool OpenLoadScreen() { return false; }
+  virtual bool OpenBacklogScreen() { return false; }
+  virtual bool ShowConfirmDialog(const char* /*text*/, ConfirmCallback /*callback*/,
+                                 void* /*user*/) {
+    return false;
+  }
+  virtual CPanel* SetScreenMode(int32_t /*index*/, int32_t /*mode*/) { return nullptr; }
+  virtual bool WasGameLoaded() { return false; }
+  virtual bool NotifyGameLoaded() { return false; }
+  virtual bool LoadSlotThumbnail(int32_t /*slot*/) { return false; }
+  // WM_CLOSE posted to the main window.
+  virtual void PostClose() {}
+};
