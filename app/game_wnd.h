@@ -14,6 +14,7 @@
 #include "core/game_rect.h"
 #include "core/idle_deadline.h"
 #include "core/message_box.h"
+#include "core/system_screens.h"
 #include "platform/window.h"
 
 class CScreenManager;
@@ -33,6 +34,7 @@ class CGameScriptHost;
 class CGameScreenHost;
 class CGameSoundHost;
 class CGamePanelHost;
+class CPanel;
 namespace plat {
 class Canvas;
 }
@@ -199,6 +201,11 @@ class CGameWnd : public plat::Window {
   bool OpenLoadScreen();
   bool OpenTitleScreen(int32_t variable);
   bool ShowConfirmDialog();
+  // The confirmation screen asks (the text is not shown; the screen shows its kind's picture)
+  // and calls back with the answer; false when it did not open.
+  bool ShowConfirmDialog(const char* message, ConfirmCallback callback, void* user);
+  // The mode of system screen `index` (the kind of question of screen 3); the screen or null.
+  CPanel* SetScreenMode(int32_t index, int32_t mode);
   void QuickSaveKey();
   void QuickLoadKey();
   // Choice hotspots (the script defines them): the hit test answers -1 for none.
