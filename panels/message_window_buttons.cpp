@@ -224,6 +224,8 @@ void CMessageWindowButtons::AddIdleDeadlines(IdleDeadline& due) {
                        (m_saveRequest && Host().QuickSaveAllowed() == 1);
   if (lagging) {
     due.Now();
+  } else if (!SlotSurface(kIndicatorSlot)) {
+    // Without the indicator's picture its frames draw nothing: no reason to wake.
   } else if (IndicatorRuns(s)) {
     due.At(m_nextFrameTime);
   } else if (m_indicatorCell != kIdleIndicatorCell) {

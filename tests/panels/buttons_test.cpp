@@ -478,6 +478,18 @@ TEST_F(Buttons, MissingOrDamagedPicturesLeaveTheWindowWithoutWorkingButtons) {
   EXPECT_EQ(host.closes, 0);
 }
 
+TEST_F(Buttons, WithoutTheIndicatorsPictureAWaitDoesNotWakeTheLoop) {
+  buttons.SetPictures("win.png", host.windowPicture.get(), 400, 120, buttonPicture.get(),
+                      "mask.ggd", nullptr);
+  ASSERT_TRUE(Open());
+  host.clickWait = true;
+  Pass();
+  IdleDeadline due(host.now);
+  buttons.AddIdleDeadlines(due);
+  EXPECT_FALSE(due.Any());
+  EXPECT_EQ(IndicatorCell(), -1);
+}
+
 TEST_F(Buttons, OnlyWindowZeroHasButtons) {
   buttons.SetWindowNumber(1);
   ASSERT_TRUE(Open());
