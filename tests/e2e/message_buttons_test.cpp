@@ -1,16 +1,20 @@
 // The message window's system buttons in the built program on the headless backend: the pointer
-// over a button changes its look in the capture, a click on the automatic-advance button lets
+// over a button changes its look in the capture and plays the hover sound, a click on the automatic-advance button lets
 // the script's click waits end by themselves, a click on the skip button passes the messages, and the
 // wait indicator steps while the game waits.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
+#include "tools/sounds/sound_writer.h"
 
 namespace {
 
@@ -35,7 +39,20 @@ struct ButtonGame : e2e::GameEnv {
     ok = ok && e2e::WriteFile(dir / "registry.txt", kRegistry) &&
          Pic({"ggp", game + "/GGD/BG.ggp", "--fill", "204080"}) &&
          Pic({"ggp", game + "/GGD/WIN.ggp", "--size", "720x180", "--fill", "FF182848", "--alpha"}) &&
-         Pic(ButtonPicture()) && Pic(IndicatorPicture()) && Pic(Mask());
+         Pic(ButtonPicture()) && Pic(IndicatorPicture()) && Pic(Mask()) &&
+         Sounds();
+  }
+
+  // The feedback sounds in a folder "SE" in place of the smoke game's pack: the click 880 Hz,
+  // the hover 440 Hz.
+  bool Sounds() const {
+    std::remove((game + "/SE").c_str());
+    mkdir((game + "/SE").c_str(), 0755);
+    auto tone = [&](const char* name, double hz) {
+      const auto samples = soundwriter::Render({{300, hz, 12000}}, 22050, 1);
+      return soundwriter::WriteFile(game + "/SE/" + name, soundwriter::WaveBytes(samples, 22050, 1));
+    };
+    return tone("TITLE01.wav", 880) && tone("TITLE03.wav", 440);
   }
 
   bool Pic(const std::vector<std::string>& args) const {
@@ -99,8 +116,9 @@ struct ButtonGame : e2e::GameEnv {
   }
 
   e2e::RunResult Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
-                      std::vector<e2e::Picture>& shots) const {
+                      std::vector<e2e::Picture>& shots, const std::string& audio = "") const {
     std::vector<std::string> args = {"--headless", "--run-for", std::to_string(ms)};
+    if (!audio.empty()) args.insert(args.end(), {"--capture-audio", audio});
     e2e::WriteFile(dir / "input.txt", input);
     args.insert(args.end(), {"--input", dir / "input.txt"});
     for (uint32_t t : times)
@@ -140,6 +158,30 @@ int IndicatorCell(const e2e::Picture& p) {
   const int g = c[1] - 40;
   return g >= -2 && (g + 2) % 25 <= 4 ? (g + 2) / 25 : -1;
 }
+// What a capture of the run's sound holds from `fromMs` to `toMs`: its loudness (the mean
+// absolute sample of the left channel) and its pitch (from the zero crossings).
+struct Heard {
+  double level = 0;
+  double hz = 0;
+};
+Heard HeardAt(const std::string& wav, uint32_t fromMs, uint32_t toMs) {
+  Heard h;
+  const size_t first = 44 + size_t{fromMs} * 441 / 10 * 4, last = 44 + size_t{toMs} * 441 / 10 * 4;
+  if (last > wav.size() || first >= last) return h;
+  int crossings = 0;
+  int16_t before = 0;
+  for (size_t at = first; at < last; at += 4) {
+    const int16_t v = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | (static_cast<uint8_t>(wav[at + 1]) << 8));
+    h.level += std::abs(v);
+    if (at > first && (v >= 0) != (before >= 0)) ++crossings;
+    before = v;
+  }
+  const double samples = static_cast<double>(last - first) / 4;
+  h.level /= samples;
+  h.hz = crossings / 2.0 / (samples / 44100.0);
+  return h;
+}
+
 bool Marker(const e2e::Picture& p, int x) { return e2e::PixelIs(p, x, 50, {255, 0, 0}); }
 
 // Capture times every 25 ms over 600 ms from `from`.
@@ -184,7 +226,7 @@ TEST(MessageButtons, HoverChangesTheButtonAndTheAutomaticAdvanceButtonEndsTheWai
                                   "2500 move 400 100\n"
                                   "3000 click " + autoButton + "\n"
                                   "3100 move 400 100\n",
-                                  {1000, 2000, 2900, 3200, 4200, 4400, 5500, 5700}, s);
+                                  {1000, 2000, 2900, 3200, 4200, 4400, 5500, 5700}, s, g.dir / "run.wav");
   ASSERT_FALSE(r.timedOut);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   for (const e2e::Picture& p : s) ASSERT_EQ(p.width, 800);
@@ -197,6 +239,15 @@ TEST(MessageButtons, HoverChangesTheButtonAndTheAutomaticAdvanceButtonEndsTheWai
   EXPECT_FALSE(OverlayOn(s[0], 2));
   EXPECT_EQ(Looks(s[2]), "NNNDNNNN");
   EXPECT_FALSE(OverlayOn(s[2], 2));
+  // The hover sound came with the hover, the click sound with the click, and nothing else.
+  const std::string wav = e2e::ReadFile(g.dir / "run.wav");
+  EXPECT_LT(HeardAt(wav, 1000, 1450).level, 50);
+  const Heard hover = HeardAt(wav, 1520, 1780), click = HeardAt(wav, 3020, 3280);
+  EXPECT_GT(hover.level, 1000);
+  EXPECT_NEAR(hover.hz, 440, 20);
+  EXPECT_LT(HeardAt(wav, 2000, 2950).level, 50);
+  EXPECT_GT(click.level, 1000);
+  EXPECT_NEAR(click.hz, 880, 20);
 
   // The click on the automatic-advance button switches the mode on: the button stays pressed,
   // the indicator stands on its idle cell, and each wait ends after its time without a click
