@@ -5,8 +5,10 @@
 // cross-fade, the main window (its repaint, message box, its bytes, capture, the cursor), the
 // input state, the game clock, the interpreter (completion, skip and automatic advance,
 // variables, the read-message bookkeeping, the save texts and slots), the save file's header
-// bytes and the sound side. The main window implements it (app/game_panel_host.h); tests put in
-// their own. Every operation has a harmless answer so that a host answers only what it knows.
+// bytes, the sound side, and what the message window's system buttons act on (the main window's
+// commands, its doors to the system screens and the states the buttons show). The main window
+// implements it (app/game_panel_host.h); tests put in their own. Every operation has a harmless
+// answer so that a host answers only what it knows.
 //
 // Points are client coordinates of the 800 x 600 window; key codes are virtual-key codes.
 
