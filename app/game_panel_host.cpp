@@ -9,6 +9,7 @@
 #include "app/game_clock.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
+#include "core/menu_commands.h"
 #include "data/data_set.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
@@ -278,4 +279,74 @@ bool CGamePanelHost::LoadVoiceFile(const std::string& name) {
 
 void CGamePanelHost::PlayLoadedVoice(bool noWait) {
   if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->PlayLoadedVoice(noWait);
+}
+
+// ---- The message window's system buttons ------------------------------------------------------
+
+uint8_t CGamePanelHost::QuickSaveAllowed() { return wnd_.quickSaveAllowed; }
+
+uint8_t CGamePanelHost::QuickLoadAllowed() { return wnd_.quickLoadAllowed; }
+
+// Sent, not posted: the command has acted when the button's handler goes on.
+void CGamePanelHost::SendCommand(uint32_t id) {
+  if (wnd_.HasWindow())
+    wnd_.SendMessage(menucmd::kCommandMessage, id, 0);
+  else
+    wnd_.OnCommand(id);
+}
+
+void CGamePanelHost::PostClose() {
+  if (wnd_.HasWindow()) wnd_.PostClose();
+}
+
+bool CGamePanelHost::OpenSettingsScreen() { return wnd_.OpenSettingsScreen(); }
+
+bool CGamePanelHost::OpenBacklogScreen() { return wnd_.OpenBacklogScreen(); }
+
+bool CGamePanelHost::OpenLoadScreen() { return wnd_.OpenLoadScreen(); }
+
+bool CGamePanelHost::OpenSaveScreen() { return wnd_.OpenSaveScreen(); }
+
+CPanel* CGamePanelHost::SetScreenMode(int32_t index, int32_t mode) {
+  return wnd_.SetScreenMode(index, mode);
+}
+
+bool CGamePanelHost::ShowConfirmDialog(const char* message, ConfirmCallback callback, void* user) {
+  return wnd_.ShowConfirmDialog(message, callback, user);
+}
+
+void CGamePanelHost::ReturnToTitle() { wnd_.ReturnToTitle(); }
+
+bool CGamePanelHost::IsBacklogAvailable() {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm && sm->IsBacklogAvailable();
+}
+
+bool CGamePanelHost::IsAutoMode() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->IsAutoMode();
+}
+
+bool CGamePanelHost::IsClickWait() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->GetState() == ClickWait;
+}
+
+bool CGamePanelHost::IsFastKeyHeld() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && (interp->IsCtrlHeld() || interp->IsShiftHeld());
+}
+
+uint8_t CGamePanelHost::WaitQuickKeys() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->GetWaitQuickKeys() : 0;
+}
+
+void CGamePanelHost::SnapshotSoundState() {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SnapshotSoundState();
+}
+
+int32_t CGamePanelHost::SkipKind() {
+  CSaveFile* file = wnd_.SaveFile();
+  return file ? file->HeaderByte(save_layout::kSkipKindOffset) : 1;
 }

@@ -84,6 +84,25 @@ class CGamePanelHost : public PanelHost {
   bool LoadVoiceFile(const std::string& name) override;
   void PlayLoadedVoice(bool noWait) override;
 
+  // The message window's system buttons.
+  uint8_t QuickSaveAllowed() override;
+  uint8_t QuickLoadAllowed() override;
+  void SendCommand(uint32_t id) override;
+  void PostClose() override;
+  bool OpenSettingsScreen() override;
+  bool OpenBacklogScreen() override;
+  bool OpenLoadScreen() override;
+  bool OpenSaveScreen() override;
+  CPanel* SetScreenMode(int32_t index, int32_t mode) override;
+  bool ShowConfirmDialog(const char* message, ConfirmCallback callback, void* user) override;
+  void ReturnToTitle() override;
+  bool IsBacklogAvailable() override;
+  bool IsAutoMode() override;
+  bool IsClickWait() override;
+  bool IsFastKeyHeld() override;
+  uint8_t WaitQuickKeys() override;
+  void SnapshotSoundState() override;
+  int32_t SkipKind() override;
 
  private:
   CGameWnd& wnd_;

@@ -32,6 +32,7 @@ uint32_t Le32(const uint8_t* p) {
 CMessageWindow::CMessageWindow(PanelHost& host, int32_t number)
     : CMessageBacklog(host), m_number(number) {
   m_typingDelay = host.Settings().TextDelay / 2;
+  SetWindowNumber(number);
 }
 
 CMessageWindow::~CMessageWindow() = default;
@@ -154,6 +155,7 @@ void CMessageWindow::Update() {
 
 void CMessageWindow::AddIdleDeadlines(IdleDeadline& due) {
   if (Host().AnyScreenOpen() || IsSliding() || (m_open && !m_shown)) return;
+  CMessageWindowButtons::AddIdleDeadlines(due);
   switch (m_textState) {
     case Typing:
       if (m_delayCounter > 0)

@@ -5,8 +5,10 @@
 // cross-fade, the main window (its repaint, message box, its bytes, capture, the cursor), the
 // input state, the game clock, the interpreter (completion, skip and automatic advance,
 // variables, the read-message bookkeeping, the save texts and slots), the save file's header
-// bytes and the sound side. The main window implements it (app/game_panel_host.h); tests put in
-// their own. Every operation has a harmless answer so that a host answers only what it knows.
+// bytes, the sound side, and what the message window's system buttons act on (the main window's
+// commands, its doors to the system screens and the states the buttons show). The main window
+// implements it (app/game_panel_host.h); tests put in their own. Every operation has a harmless
+// answer so that a host answers only what it knows.
 //
 // Points are client coordinates of the 800 x 600 window; key codes are virtual-key codes.
 
@@ -17,11 +19,13 @@
 
 #include "core/game_rect.h"
 #include "core/game_settings.h"
+#include "core/system_screens.h"
 #include "graphics/surface.h"
 #include "platform/font.h"
 
 class CAudioDevice;
 class CDataSetBase;
+class CPanel;
 struct SaveTime;
 
 class PanelHost {
@@ -170,6 +174,41 @@ class PanelHost {
   virtual void FadeOrStopVoice(int32_t /*ms*/) {}
   virtual bool LoadVoiceFile(const std::string& /*name*/) { return false; }
   virtual void PlayLoadedVoice(bool /*noWait*/) {}
+
+  // ---- What the message window's system buttons act on and show ----------------------------
+  // The main window's quick-save-allowed and quick-load-allowed bytes.
+  virtual uint8_t QuickSaveAllowed() { return 0; }
+  virtual uint8_t QuickLoadAllowed() { return 0; }
+  // A menu command handled by the main window before the call returns (core/menu_commands.h).
+  virtual void SendCommand(uint32_t /*id*/) {}
+  // The window's close request, queued: the main window asks its own question later.
+  virtual void PostClose() {}
+  // The main window's doors to the system screens; false when nothing opened.
+  virtual bool OpenSettingsScreen() { return false; }
+  virtual bool OpenBacklogScreen() { return false; }
+  virtual bool OpenLoadScreen() { return false; }
+  virtual bool OpenSaveScreen() { return false; }
+  // The mode of screen `index` (the question of the confirmation screen); the screen or null.
+  virtual CPanel* SetScreenMode(int32_t /*index*/, int32_t /*mode*/) { return nullptr; }
+  // The confirmation screen asks; the answer comes back through the callback. False when the
+  // screen did not open.
+  virtual bool ShowConfirmDialog(const char* /*message*/, ConfirmCallback /*callback*/,
+                                 void* /*user*/) {
+    return false;
+  }
+  virtual void ReturnToTitle() {}
+  // The backlog holds enough to be shown (CScreenManager::IsBacklogAvailable).
+  virtual bool IsBacklogAvailable() { return false; }
+  // The interpreter: automatic advance, a click wait current (WaitState ClickWait), Ctrl or
+  // Shift held for its fast modes, the wait-quick-keys switch, and the snapshot of the sound
+  // channels a save records.
+  virtual bool IsAutoMode() { return false; }
+  virtual bool IsClickWait() { return false; }
+  virtual bool IsFastKeyHeld() { return false; }
+  virtual uint8_t WaitQuickKeys() { return 0; }
+  virtual void SnapshotSoundState() {}
+  // The save file header's skip kind: 0 the skip flag, 1 the read-skip bit.
+  virtual int32_t SkipKind() { return 1; }
 
  private:
   std::unique_ptr<GameSettings> settings_;
