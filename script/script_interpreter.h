@@ -129,6 +129,7 @@ class CScriptInterpreter {
   uint8_t GetMainFlag() { return host_->GetMainFlag(); }
   void SetMainFlag(uint8_t b) { host_->SetMainFlag(b ? 1 : 0); }
   void SetWaitQuickKeys(uint8_t b) { waitQuickKeys_ = b; }
+  uint8_t GetWaitQuickKeys() const { return waitQuickKeys_; }
   // The main window's key release: the Ctrl byte alone, without ending skip-while-held.
   void ClearCtrlHeldFlag() { ctrlHeld_ = 0; }
   bool IsCtrlHeld() const { return ctrlHeld_ != 0; }
