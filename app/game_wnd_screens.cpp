@@ -2,7 +2,6 @@
 // program reaches the screen stack, the slot thumbnails the save and load screens show, and the
 // quick save and quick load keys.
 
-#include <cstring>
 #include <vector>
 
 #include "app/game_wnd.h"
