@@ -33,6 +33,10 @@ CSoundManager* CGameSystemScreenHost::SoundManager() { return wnd_.SoundManager(
 
 bool CGameSystemScreenHost::LoadAllThumbnails() { return wnd_.LoadAllThumbnails(); }
 
+void CGameSystemScreenHost::SetCursorShape(int32_t number) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetCursorShape(number);
+}
+
 void CGameSystemScreenHost::ResetScreen(int32_t index) {
   if (CSystemScreenStack* stack = wnd_.SystemScreenStack()) stack->ResetScreen(index);
 }

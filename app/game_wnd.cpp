@@ -249,19 +249,29 @@ void CGameWnd::PacedStep(long, uint32_t) {
   }
 }
 
+namespace {
+// The answer to the quit question: a yes closes the window after all, a no keeps the button that
+// answered from also advancing the message.
+int QuitConfirmCallback(int result, void* user) {
+  auto* wnd = static_cast<CGameWnd*>(user);
+  if (!wnd) return 1;
+  if (result == 1) {
+    wnd->closing = 1;
+    if (wnd->HasWindow()) wnd->PostClose();
+  } else {
+    LinkSetButtonGuard(wnd->Interpreter());
+  }
+  return 1;
+}
+}  // namespace
+
 void CGameWnd::OnClose() {
   if (!closing && !MovieRunning()) {
-    // Until the confirmation screen exists, the question is a plain Yes/No box. A second close
-    // while it is up is ignored; one while another box is up, or while a program the script
-    // started runs, asks it as well.
-    if (quitQuestionUp_) return;
-    quitQuestionUp_ = 1;
-    const int answer = ShowMessageBox(kQuitQuestion, msgbox::YesNo | msgbox::IconQuestion);
-    quitQuestionUp_ = 0;
-    if (answer != msgbox::ResultYes) {
-      LinkSetButtonGuard(m_pScriptInterpreter);
-      return;
-    }
+    // A second close while the question is up is ignored; when the question cannot be asked (its
+    // pictures are missing, and have said so) the window closes.
+    if (IsScreenOpen(ScreenConfirm)) return;
+    SetScreenMode(ScreenConfirm, ConfirmEndGameOnClose);
+    if (ShowConfirmDialog(kQuitQuestion, QuitConfirmCallback, this)) return;
   }
   closing = 1;
   DestroyWindow();

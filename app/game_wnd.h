@@ -341,9 +341,7 @@ class CGameWnd : public plat::Window {
   bool TakeAcceleratedRelease(int vk);
   void RequestSystemScript(const char* name);
   void StopVoice();
-  void NotAvailable(const char* what);
   std::array<bool, 256> acceleratedKeys_{};
-  std::vector<std::string> notAvailableLogged_;
 
   // Choice hotspots. What is XORed on the display page now is kept apart from the records'
   // highlighted bytes, which the arrow keys move without drawing: taking a highlight off draws
@@ -361,7 +359,6 @@ class CGameWnd : public plat::Window {
   uint8_t minimisedToZero_ = 0;
   uint8_t sizedOnce_ = 0;
   uint8_t mediaActive_ = 0;
-  uint8_t quitQuestionUp_ = 0;  // the confirmation screen's stand-in is open
 };
 
 extern CGameWnd* g_mainWnd;

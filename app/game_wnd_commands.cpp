@@ -3,7 +3,6 @@
 // skip and read skip, the backlog keys, and the return to the title.
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -201,16 +200,5 @@ void CGameWnd::ReturnToTitle() {
     m_pScreenManager->CloseAllChoiceModes();
   }
   if (interp) interp->StartScript("TITLE");
-}
-
-// ---- System screens --------------------------------------------------------------------------
-
-void CGameWnd::NotAvailable(const char* what) {
-  const std::string name(what);
-  const bool always = std::getenv("QV_DEBUG") != nullptr;
-  bool logged = false;
-  for (const std::string& n : notAvailableLogged_) logged = logged || n == name;
-  if (always || !logged) std::fprintf(stderr, "quorvane: %s is not available yet; nothing opens\n", what);
-  if (!logged) notAvailableLogged_.push_back(name);
 }
 

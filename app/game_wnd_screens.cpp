@@ -2,10 +2,10 @@
 // program reaches the screen stack, the slot thumbnails the save and load screens show, and the
 // quick save and quick load keys.
 
-#include <cstring>
 #include <vector>
 
 #include "app/game_wnd.h"
+#include "platform/clock.h"
 #include "save/save_file.h"
 #include "screens/system_screen_stack.h"
 #include "script/script_interpreter.h"
@@ -110,10 +110,128 @@ bool CGameWnd::LoadAllThumbnails() {
 
 // ---- Quick save and quick load ---------------------------------------------------------------
 
-void CGameWnd::QuickSaveKey() { NotAvailable("quick save (F3)"); }
-void CGameWnd::QuickLoadKey() { NotAvailable("quick load (F4)"); }
-void CGameWnd::QuickSave() {}
-void CGameWnd::QuickLoad() {}
-int CGameWnd::PickQuickSaveSlot(bool) { return -1; }
-bool CGameWnd::HasQuickSave() { return false; }
-bool CGameWnd::ConfirmationsEnabled() const { return false; }
+namespace {
+
+constexpr int kQuickSlots = save_layout::kSlotCount - save_layout::kQuickSlotFirst;
+constexpr uint32_t kAfterSaveMs = 40;
+constexpr const char* kSavedNotice = "已保存。";
+constexpr const char* kLoadQuestion = "ロードしますか？";
+
+// A slot's age as the three keys it is compared by: date, time of day, milliseconds.
+struct Stamp {
+  uint32_t date = 0;
+  uint32_t time = 0;
+  uint32_t ms = 0;
+  bool operator<(const Stamp& o) const {
+    if (date != o.date) return date < o.date;
+    if (time != o.time) return time < o.time;
+    return ms < o.ms;
+  }
+};
+
+Stamp ReadStamp(const uint8_t* b) {
+  auto u16 = [b](int i) { return uint32_t{b[2 * i]} | (uint32_t{b[2 * i + 1]} << 8); };
+  // year, month, day of week, day, hour, minute, second, milliseconds; the weekday plays no part
+  return {(u16(0) << 16) + (u16(1) << 8) + u16(3), (u16(4) << 16) + (u16(5) << 8) + u16(6), u16(7)};
+}
+
+// The notice has closed: the game is saved now.
+int QuickSaveNoticeCallback(int result, void* user) {
+  if (auto* wnd = static_cast<CGameWnd*>(user); wnd && result != 0) wnd->QuickSave();
+  return 1;
+}
+
+int QuickLoadAnswerCallback(int result, void* user) {
+  auto* wnd = static_cast<CGameWnd*>(user);
+  if (!wnd) return 1;
+  if (result == 1) {
+    wnd->QuickLoad();  // the question has cleared both allowed bytes
+  } else if (CScriptInterpreter* interp = wnd->Interpreter()) {
+    // The button that answered must not also advance the message.
+    interp->SetButtonGuard(1);
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool CGameWnd::ConfirmationsEnabled() const {
+  return m_pSaveFile && m_pSaveFile->HeaderByte(save_layout::kQuickConfirmOffOffset) == 0;
+}
+
+bool CGameWnd::HasQuickSave() {
+  if (!m_pScriptInterpreter) return false;
+  for (int slot = save_layout::kQuickSlotFirst; slot < save_layout::kSlotCount; ++slot)
+    if (m_pScriptInterpreter->IsSlotUsed(slot)) return true;
+  return false;
+}
+
+int CGameWnd::PickQuickSaveSlot(bool forSaving) {
+  if (!m_pScriptInterpreter || !m_pSaveFile) return -1;
+  uint32_t offsets[kQuickSlots] = {};
+  for (int i = 0; i < kQuickSlots; ++i) {
+    offsets[i] = m_pScriptInterpreter->SlotPartOffset(save_layout::kQuickSlotFirst + i, 2);
+    if (forSaving && offsets[i] == 0) return save_layout::kQuickSlotFirst + i;
+  }
+  // Saving overwrites the oldest, loading takes the newest; the lowest slot wins a tie.
+  Stamp best = forSaving ? Stamp{0xFFFFFFFF, 0xFFFFFFFF, 0} : Stamp{};
+  int chosen = -1;
+  for (int i = 0; i < kQuickSlots; ++i) {
+    uint8_t raw[save_layout::kTimeSize];
+    if (offsets[i] == 0 || !m_pSaveFile->ReadAt(offsets[i], raw, sizeof raw)) continue;
+    const Stamp stamp = ReadStamp(raw);
+    if (forSaving ? stamp < best : best < stamp) {
+      best = stamp;
+      chosen = save_layout::kQuickSlotFirst + i;
+    }
+  }
+  return chosen;
+}
+
+void CGameWnd::QuickSaveKey() {
+  if (!quickSaveAllowed || MovieRunning() || IsScreenOpen(ScreenConfirm)) return;
+  PlaySystemSound("TITLE01", true, -1);
+  if (!ConfirmationsEnabled()) {
+    QuickSave();
+    return;
+  }
+  SetScreenMode(ScreenConfirm, ConfirmSavedNotice);
+  // The notice is only a notice: when it cannot be shown (its picture has said so), the save the
+  // player asked for is made all the same.
+  if (!ShowConfirmDialog(kSavedNotice, QuickSaveNoticeCallback, this)) QuickSave();
+}
+
+void CGameWnd::QuickLoadKey() {
+  CScriptInterpreter* interp = m_pScriptInterpreter;
+  if (!quickLoadAllowed || !interp || interp->GetWaitQuickKeys() != 1 || !HasQuickSave() || MovieRunning() ||
+      IsScreenOpen(ScreenConfirm))
+    return;
+  PlaySystemSound("TITLE01", true, -1);
+  if (!ConfirmationsEnabled()) {
+    quickLoadAllowed = 0;
+    quickSaveAllowed = 0;
+    QuickLoad();
+    return;
+  }
+  SetScreenMode(ScreenConfirm, ConfirmQuickLoad);
+  ShowConfirmDialog(kLoadQuestion, QuickLoadAnswerCallback, this);
+}
+
+void CGameWnd::QuickSave() {
+  if (!m_pScriptInterpreter) return;
+  int slot = PickQuickSaveSlot(true);
+  // Ten used slots none of whose stamps can be read: the first of them is overwritten rather
+  // than the save lost.
+  if (slot < 0) slot = save_layout::kQuickSlotFirst;
+  m_pScriptInterpreter->SnapshotSoundState();
+  m_pScriptInterpreter->SaveSlot(slot, -1);
+  LoadSlotThumbnail(slot);
+  plat::Sleep(kAfterSaveMs);
+}
+
+void CGameWnd::QuickLoad() {
+  const int slot = PickQuickSaveSlot(false);
+  if (slot < 0 || !m_pScriptInterpreter) return;
+  m_pScriptInterpreter->LoadSlotAndResume(slot);
+  NotifyGameLoaded();
+}

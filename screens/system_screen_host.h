@@ -36,6 +36,8 @@ class SystemScreenHost {
   virtual bool LoadAllThumbnails() { return false; }
 
   // ---- What the screens use --------------------------------------------------------------
+  // CScriptInterpreter::SetCursorShape: the base cursor by the number a panel saved at opening.
+  virtual void SetCursorShape(int32_t /*number*/) {}
   // CSystemScreenStack::ResetScreen of the stack that owns the screen.
   virtual void ResetScreen(int32_t /*index*/) {}
   // The main window's quick-save-allowed and quick-load-allowed bytes.

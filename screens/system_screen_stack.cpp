@@ -238,12 +238,15 @@ void CSystemScreenStack::AddIdleDeadlines(IdleDeadline& due) const {
     return;
   }
   const CSystemScreen* top = TopScreen();
-  // A screen that has closed is popped, one that opens or closes steps, on the next update.
-  if (!top || top->m_state != Running || top->m_motionPhase != 0) {
+  // A screen that says when it next has work is woken then; one that has closed is popped, and
+  // one that opens, closes or moves pictures steps, on the next update.
+  if (!top || top->m_active == 0 || top->m_motionPhase != 0) {
     due.Now();
-    return;
+  } else if (const auto wake = top->WakeTime()) {
+    due.At(*wake);
+  } else if (top->m_state != Running) {
+    due.Now();
   }
-  if (const auto wake = top->WakeTime()) due.At(*wake);
 }
 
 // ---- Input -----------------------------------------------------------------------------------

@@ -16,7 +16,6 @@ using e2e::RunResult;
 
 namespace {
 constexpr const char* kRegistryBroken = "注册表信息不正确。请重新安装。";
-constexpr const char* kQuitQuestion = "要退出游戏吗？";
 
 bool AllBlack(const e2e::Picture& p, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
@@ -145,29 +144,6 @@ TEST(AppStart, AFatalScriptErrorEndsTheRunAfterItsMessage) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("[message box]"), std::string::npos) << r.err;
-}
-
-TEST(AppClose, CloseAsksTheQuitQuestionAndYesEndsTheRun) {
-  GameEnv g;
-  ASSERT_TRUE(g.ok);
-  const std::string input = g.dir / "input.txt";
-  ASSERT_TRUE(e2e::WriteFile(input, "300 close\n"));
-  const RunResult yes = g.Quorvane({"--headless", "--answer", "yes", "--input", input, "--run-for", "600000", g.game}, 20000);
-  EXPECT_FALSE(yes.timedOut) << "yes must end the run long before --run-for";
-  EXPECT_EQ(yes.exitCode, 0) << yes.err;
-  EXPECT_NE(yes.err.find(kQuitQuestion), std::string::npos) << yes.err;
-
-  const RunResult no = g.Quorvane({"--headless", "--answer", "no", "--input", input, "--run-for", "1000", g.game});
-  EXPECT_EQ(no.exitCode, 0) << no.err;
-  EXPECT_NE(no.err.find(kQuitQuestion), std::string::npos) << no.err;
-
-  // A second close that comes while the question is up is ignored: one question, not two.
-  ASSERT_TRUE(e2e::WriteFile(input, "300 close\n300 close\n"));
-  const RunResult twice = g.Quorvane({"--headless", "--answer", "no", "--input", input, "--run-for", "1000", g.game});
-  EXPECT_EQ(twice.exitCode, 0) << twice.err;
-  const size_t first = twice.err.find(kQuitQuestion);
-  ASSERT_NE(first, std::string::npos) << twice.err;
-  EXPECT_EQ(twice.err.find(kQuitQuestion, first + 1), std::string::npos) << twice.err;
 }
 
 TEST(AppWindow, RealWindowUnderXvfbShowsTheBlackGameScreen) {
