@@ -7,6 +7,7 @@
 #include "app/input_state.h"
 
 #include "graphics/screen_manager.h"
+#include "movie/movie_player.h"
 #include "sound/sound_manager.h"
 #include "sound/system_mixer.h"
 #include "platform/application.h"
@@ -200,4 +201,31 @@ bool CGameScriptHost::OpenDocument(const std::string& text) {
     target = *resolved;
   }
   return plat::OpenDocument(target);
+}
+
+// ---- The movie player ----
+
+bool CGameScriptHost::HasMoviePlayer() { return wnd_.MoviePlayer() != nullptr; }
+
+void CGameScriptHost::SetMovieRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (CMoviePlayer* movie = wnd_.MoviePlayer()) movie->SetRect(x, y, width, height);
+}
+
+bool CGameScriptHost::OpenMovie(const std::string& path) {
+  CMoviePlayer* movie = wnd_.MoviePlayer();
+  return movie && movie->Open(path);
+}
+
+void CGameScriptHost::SetMovieVolume(uint8_t volume) {
+  if (CMoviePlayer* movie = wnd_.MoviePlayer()) movie->SetVolume(volume);
+}
+
+// The window's place among the others is the window manager's; the movie plays in it.
+bool CGameScriptHost::PlayMovie() {
+  CMoviePlayer* movie = wnd_.MoviePlayer();
+  return movie && movie->Play(&wnd_);
+}
+
+void CGameScriptHost::ShowMovieCursor(int32_t number) {
+  if (wnd_.CursorSet()) wnd_.CursorSet()->ShowTemporary(number);
 }
