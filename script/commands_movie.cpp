@@ -26,8 +26,10 @@ int CScriptInterpreter::OpPlayMovie() {
   const int32_t height = ReadValue();
   const std::string name = ReadName();
   GameSettings& settings = host_->Settings();
-  std::string path = settings.DataDir + name;
-  AddDefaultExtension(path, ".AVI");
+  // The name decides: the data folder's own dots (".\") are no extension.
+  std::string file = name;
+  AddDefaultExtension(file, ".AVI");
+  const std::string path = settings.DataDir + file;
   if (host_->HasMoviePlayer()) {
     host_->SetMovieRect(x, y, width, height);
     // A name is one file of the data folder; one that reaches elsewhere, or a path too long for
