@@ -513,13 +513,20 @@ bool MovieStream::MsUntilNextWork(uint32_t& ms) const {
   if (!m.running || m.completed) return false;
   const uint64_t now = m.MovieMs();
   uint64_t due = UINT64_MAX;
-  if (m.hasPending) due = std::min<uint64_t>(due, static_cast<uint64_t>(m.pendingMs));
-  else if (m.videoIndex >= 0 && m.videoEnded) due = std::min<uint64_t>(due, static_cast<uint64_t>(m.videoEndMs));
+  // Work that Tick does once its time has come (the next picture, more sound), and ends that
+  // are still to come; an end already passed waits for the other stream's.
+  auto work = [&](uint64_t t) { due = std::min(due, t); };
+  auto end = [&](uint64_t t) {
+    if (t > now) due = std::min(due, t);
+  };
+  if (m.hasPending) work(static_cast<uint64_t>(m.pendingMs));
+  else if (m.videoIndex >= 0 && m.videoEnded) end(static_cast<uint64_t>(m.videoEndMs));
   if (m.ring) {
     const uint64_t written = m.WrittenMs();
-    // Fed again once half the lead is used up; its end once it has all been heard.
-    due = std::min<uint64_t>(due, m.SoundLeft() ? (written > kSoundLeadMs / 2 ? written - kSoundLeadMs / 2 : 0) : written);
+    if (m.SoundLeft()) work(written > kSoundLeadMs / 2 ? written - kSoundLeadMs / 2 : 0);
+    else end(written);
   }
+  // Nothing left to wait for means Tick has the end to tell.
   if (due == UINT64_MAX) due = now;
   ms = due > now ? static_cast<uint32_t>(std::min<uint64_t>(due - now, 60000)) : 0;
   return true;

@@ -28,14 +28,14 @@ namespace {
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF;
 constexpr int kAmplitude = 16000;
 
-// Three pictures of 200 ms (the last one white over blue) and, with sound, 600 ms of 440 Hz.
-std::vector<uint8_t> TestMovie(bool sound, int bits = 24) {
+// Three pictures of 200 ms (the last one white over blue) and, with sound, `soundMs` of 440 Hz.
+std::vector<uint8_t> TestMovie(bool sound, int bits = 24, uint32_t soundMs = 600) {
   moviewriter::Movie m;
   m.bits = bits;
   m.frameMs = 200;
   m.frames = {moviewriter::SolidFrame(64, 48, kRed, kRed), moviewriter::SolidFrame(64, 48, kGreen, kGreen),
               moviewriter::SolidFrame(64, 48, kWhite, kBlue)};
-  if (sound) m.audio = soundwriter::Render({{600, 440, kAmplitude}}, 22050, 1);
+  if (sound) m.audio = soundwriter::Render({{soundMs, 440, kAmplitude}}, 22050, 1);
   return moviewriter::AviBytes(m);
 }
 
@@ -129,6 +129,22 @@ TEST_F(MoviePlayerTest, TheEndIsAnEventAndStopLeavesNoGraph) {
   EXPECT_FALSE(player.Play(&window)) << "no graph after Stop";
   EXPECT_FALSE(player.Stop());
   EXPECT_TRUE(window.HasUpdateRegion()) << "what lay under the picture is painted again";
+}
+
+// A sound that goes on past the last picture: the end waits for it, and the loop sleeps
+// meanwhile.
+TEST_F(MoviePlayerTest, TheEndWaitsForTheLongerStream) {
+  ASSERT_TRUE(player.Open(WriteTemp("long.avi", TestMovie(true, 24, 1000))));
+  ASSERT_TRUE(player.Play(&window));
+  Advance(700);
+  IdleDeadline due(0);
+  player.AddIdleDeadlines(due);
+  ASSERT_TRUE(due.Any());
+  EXPECT_GT(due.MsLeft(), 0u) << "the pictures' end has passed: nothing to do at once";
+  EXPECT_TRUE(Near(At(400, 10), kWhite)) << "the last picture stays";
+  EXPECT_EQ(player.PumpEvents(), MovieNoEvent);
+  for (int i = 0; i < 20 && player.PumpEvents() == MovieNoEvent; ++i) Advance(50);
+  EXPECT_EQ(plat::TimeMs(), 2000u);
 }
 
 TEST_F(MoviePlayerTest, PauseHoldsThePictureAndTheTime) {
