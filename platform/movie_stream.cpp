@@ -413,6 +413,8 @@ std::unique_ptr<MovieStream> MovieStream::Open(const std::string& posixPath, std
     const AVStream* s = impl->format->streams[i];
     const bool ok = avcodec_parameters_to_context(ctx, s->codecpar) >= 0;
     ctx->pkt_timebase = s->time_base;
+    // A file may claim any picture size; a decoder does not allocate past this one.
+    ctx->max_pixels = kMaxPicturePixels;
     if (!ok || avcodec_open2(ctx, codec, nullptr) < 0) {
       avcodec_free_context(&ctx);
       return nullptr;
