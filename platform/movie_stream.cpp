@@ -222,7 +222,7 @@ struct MovieStream::Impl : CanvasOverlay {
                                   w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
                                   nullptr, nullptr, nullptr);
     if (!scaler) return;
-    picture.assign(static_cast<size_t>(w) * h * 4, 0);
+    picture.resize(static_cast<size_t>(w) * h * 4);  // every pixel is written by the stretch
     uint8_t* dst[4] = {picture.data(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {w * 4, 0, 0, 0};
     if (sws_scale(scaler, current->data, current->linesize, 0, current->height, dst, dstStride) <= 0) return;

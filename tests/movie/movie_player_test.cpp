@@ -216,6 +216,20 @@ TEST_F(MoviePlayerTest, SoundPlaysAtTheVolumeTablesLevel) {
   EXPECT_EQ(levelAt(0), 0);
 }
 
+// A file cut off inside its pictures plays what it holds and ends there: nothing waits for the
+// rest.
+TEST_F(MoviePlayerTest, AMovieCutShortEndsWhereItsDataEnds) {
+  std::vector<uint8_t> bytes = TestMovie(false);
+  bytes.resize(bytes.size() * 6 / 10);  // inside the second picture
+  player.SetRect(0, 0, 64, 48);
+  ASSERT_TRUE(player.Open(WriteTemp("cut.avi", bytes)));
+  ASSERT_TRUE(player.Play(&window));
+  EXPECT_TRUE(Near(At(10, 10), kRed));
+  for (int i = 0; i < 40 && player.PumpEvents() == MovieNoEvent; ++i) Advance(50);
+  EXPECT_LE(plat::TimeMs(), 1600u) << "ended";
+  EXPECT_TRUE(player.Stop());
+}
+
 TEST_F(MoviePlayerTest, FilesThatAreNoMovieDoNotOpen) {
   std::vector<uint8_t> truncated = TestMovie(true);
   truncated.resize(100);
