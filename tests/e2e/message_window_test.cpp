@@ -25,6 +25,9 @@ constexpr const char* kRegistry =
     "\"DataDir\"=\".\\\\\"\n\"VoiceDir\"=\".\\\\\"\n\"SaveDir\"=\".\\\\\"\n\"MusicDir\"=\".\\\\\"\n"
     "\"VideoDir\"=\".\\\\\"\n\"UserSetup\"=hex:00,00,01,01,01,80,80,80,c8,01\n";
 constexpr uint32_t kTypingDelay = 100;
+// Opening a window slides it in from below the screen first (200 ms at effect speed 0); the
+// script goes on when it is in place.
+constexpr uint32_t kOpenSlideMs = 200;
 
 // Window 0 is a 720 x 180 picture at (40, 400); its text starts 16 pixels in and is drawn in
 // 16-pixel cells on lines 22 pixels apart. The marker square at (0, 0) tells that the script
@@ -151,7 +154,7 @@ TEST(MessageWindows, AMessageIsTypedWaitsForClicksBreaksItsPageAndPrintsStringsA
   ShowMessage 1, 0, text "あいうえおかきくけこ", wait, page, string(0), text "と太郎\n", op(0), variable(5, 4, 1), text "００４２\n", op(0), variable(6, 4, 0), text "－　　１２", wait
   FillRect 2, 255, 0, 0, 0, 0, 0, 100, 100
 )"));
-  const std::vector<uint32_t> times = {50, 250, 450, 650, 850, 2000, 4500, 8000, 9500};
+  const std::vector<uint32_t> times = {250, 450, 650, 850, 1050, 2200, 4500, 8000, 9500};
   std::vector<e2e::Picture> s;
   const e2e::RunResult r = g.Play(10000, "5000 click 400 300\n9000 click 400 300\n", times, s);
   ASSERT_FALSE(r.timedOut);
@@ -161,7 +164,7 @@ TEST(MessageWindows, AMessageIsTypedWaitsForClicksBreaksItsPageAndPrintsStringsA
   // Ink grows from the left, a character per typing delay.
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(times[i]);
-    EXPECT_NEAR(InkedRun(s[i], 0), static_cast<int>(times[i] / kTypingDelay) + 1, 1);
+    EXPECT_NEAR(InkedRun(s[i], 0), static_cast<int>((times[i] - kOpenSlideMs) / kTypingDelay) + 1, 1);
     if (i > 0) {
       EXPECT_GT(InkedRun(s[i], 0), InkedRun(s[i - 1], 0));
     }
@@ -238,10 +241,10 @@ TEST(MessageWindows, AClickOrEnterDuringTypingShowsThePageAtOnceAndTheWaitStillH
 )"));
   std::vector<e2e::Picture> s;
   const e2e::RunResult r = g.Play(6000,
-                                  "500 click 400 300\n"
-                                  "3000 click 400 300\n"
-                                  "4000 press Return\n4500 release Return\n",
-                                  {450, 700, 2900, 3200, 4400, 4700}, s);
+                                  "700 click 400 300\n"
+                                  "3200 click 400 300\n"
+                                  "4200 press Return\n4700 release Return\n",
+                                  {650, 900, 3100, 3400, 4600, 4900}, s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(InkedRun(s[0], 0), 5);
   EXPECT_EQ(InkedRun(s[1], 0), 20) << "the click shows the rest of the page at once";
@@ -356,8 +359,9 @@ TEST(MessageWindows, AutomaticAdvanceEndsAClickWaitAfterATimeFromTheTextShown) {
   FillRect 2, 255, 0, 0, 0, 100, 0, 100, 100
 )"));
   std::vector<e2e::Picture> s;
-  // 30 characters are 60 bytes: 3900 ms; then 5 characters count as 20 bytes: 1300 ms more.
-  const e2e::RunResult r = g.Play(6000, "0 command 32803\n", {3850, 3950, 5150, 5250}, s);
+  // 30 characters are 60 bytes: 3900 ms after the window has slid in; then 5 characters count
+  // as 20 bytes: 1300 ms more.
+  const e2e::RunResult r = g.Play(6000, "0 command 32803\n", {4050, 4150, 5350, 5450}, s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(Marker(s[0]));
   EXPECT_TRUE(Marker(s[1]));
