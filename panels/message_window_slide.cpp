@@ -97,6 +97,12 @@ void CMessageWindow::SetUserHiddenReleasing(int32_t hide) {
 }
 
 void CMessageWindow::SlideStep() {
+  // A window closed while it slid (the return to the title, a new picture) stays where closing
+  // put it.
+  if (!m_open) {
+    m_slide.active = 0;
+    return;
+  }
   const uint32_t now = Host().Now();
   if (static_cast<int32_t>(now - m_slide.startTime) < 0) return;
   const uint32_t t = now - m_slide.startTime;

@@ -369,4 +369,88 @@ TEST(MessageWindows, AutomaticAdvanceEndsAClickWaitAfterATimeFromTheTextShown) {
   EXPECT_TRUE(Marker(s[3], 150));
 }
 
+
+// ---- Rows, slides and the backlog ---------------------------------------------------------------
+
+// The top edge of window 0 in a capture (the first row at x 700 that is not the page behind it),
+// 600 when it is below the screen.
+int WindowTop(const e2e::Picture& p) {
+  for (int y = 300; y < 600; ++y)
+    if (!e2e::PixelIs(p, 700, y, {32, 64, 128})) return y;
+  return 600;
+}
+
+// Two rows typed side by side under their master program: row 1 stops at its line feed, row 2
+// runs out, the window waits; the click turns the page and row 1 goes on at its line's start.
+TEST(MessageWindows, RowsAreTypedSideBySideAndWaitTogetherAtTheirLinesEnds) {
+  MessageGame g;
+  ASSERT_TRUE(g.ok);
+  ASSERT_TRUE(g.Scenario(R"(
+  OpenMessageWindow 0
+  SetLineProgram 0, 1, text "あいう\nえお"
+  SetLineProgram 0, 2, text "かき"
+  SetLineProgram 0, 0, op(18)
+  FillRect 2, 255, 0, 0, 0, 0, 0, 100, 100
+)"));
+  std::vector<e2e::Picture> s;
+  const e2e::RunResult r = g.Play(4000, "2000 click 400 300\n", {450, 1500, 2700}, s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i].width, 800) << i;
+  // A character of each row per typing delay, each row on its own line.
+  EXPECT_GE(InkedRun(s[0], 0), 1);
+  EXPECT_EQ(InkedRun(s[0], 0), InkedRun(s[0], 1));
+  EXPECT_LE(InkedRun(s[0], 0), 2);
+  EXPECT_EQ(InkedRun(s[1], 0), 3);
+  EXPECT_EQ(InkedRun(s[1], 1), 2);
+  EXPECT_FALSE(Marker(s[1])) << "the rows hold the script at their wait";
+  EXPECT_EQ(InkedRun(s[2], 0), 2) << "a new page: row 1's second line";
+  EXPECT_EQ(InkedRun(s[2], 1), 0);
+  EXPECT_TRUE(Marker(s[2])) << "the rows are done";
+}
+
+// Opening slides the window up from below the screen in 200 ms while the script waits; Space
+// slides it down out of the screen and back.
+TEST(MessageWindows, WindowsSlideInAndAwayByTheClock) {
+  MessageGame g;
+  ASSERT_TRUE(g.ok);
+  ASSERT_TRUE(g.Scenario(R"(
+  OpenMessageWindow 0
+  FillRect 2, 255, 0, 0, 0, 0, 0, 100, 100
+)"));
+  std::vector<e2e::Picture> s;
+  const std::vector<uint32_t> times = {50, 100, 150, 300, 1050, 1100, 1300, 2100, 2300};
+  const e2e::RunResult r = g.Play(2500, "1000 key Space\n2000 key Space\n", times, s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const int top[] = {550, 500, 450, kWinY, 450, 500, 600, 500, kWinY};
+  for (size_t i = 0; i < s.size(); ++i) {
+    ASSERT_EQ(s[i].width, 800) << i;
+    EXPECT_NEAR(WindowTop(s[i]), top[i], 12) << "at " << times[i];
+  }
+  EXPECT_FALSE(Marker(s[1])) << "the script waits for the slide";
+  EXPECT_TRUE(Marker(s[3]));
+}
+
+// The backlog keys open the backlog only once two message blocks hold text: before, PageUp does
+// nothing; after, it reaches the backlog screen (which is not there yet and says so).
+TEST(MessageWindows, TheBacklogCountsAsAvailableOnceTwoBlocksHoldText) {
+  MessageGame g;
+  ASSERT_TRUE(g.ok);
+  ASSERT_TRUE(g.Scenario(R"(
+  SetEngineSwitch 15, 1
+  OpenMessageWindow 0
+  ShowMessage 1, 0, text "一", wait, page
+  ShowMessage 2, 0, text "二", wait, page
+  ShowMessage 3, 0, text "三", wait, page
+)"));
+  std::vector<e2e::Picture> s;
+  const e2e::RunResult early =
+      g.Play(3000, "1000 click 400 300\n1500 key PageUp\n2000 click 400 300\n", {}, s);
+  ASSERT_EQ(early.exitCode, 0) << early.err;
+  EXPECT_EQ(early.err.find("backlog"), std::string::npos) << early.err;
+  const e2e::RunResult later =
+      g.Play(3000, "1000 click 400 300\n2000 click 400 300\n2500 key PageUp\n", {}, s);
+  ASSERT_EQ(later.exitCode, 0) << later.err;
+  EXPECT_NE(later.err.find("the backlog screen is not available yet"), std::string::npos) << later.err;
+}
+
 }  // namespace

@@ -133,6 +133,13 @@ TEST_F(Slides, TheScriptStepsAgainOnlyWhenTheLastSlideEnds) {
   Pass(150);
   EXPECT_FALSE(set->IsAnySliding());
   EXPECT_EQ(host.running.back(), true);
+  // A window closed while it slides away stops there, at its home, and the script goes on.
+  set->SlideHide(1, 1);
+  set->Close(1);
+  Pass(10);
+  EXPECT_FALSE(set->IsAnySliding());
+  EXPECT_EQ(set->Window(1)->m_y, 0);
+  EXPECT_EQ(host.running.back(), true);
 }
 
 TEST_F(Slides, TheSleepingLoopIsToldWhenTheWindowNextMoves) {
