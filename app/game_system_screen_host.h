@@ -33,6 +33,13 @@ class CGameSystemScreenHost : public SystemScreenHost {
   bool LoadSlotThumbnail(int32_t slot) override;
   void PostClose() override;
 
+  // The save and load screens.
+  void SetCursorShape(int32_t number) override;
+  int32_t FindNewestSlot() override;
+  bool SaveSlot(int32_t slot) override;
+  void LoadSlotAndResume(int32_t slot) override;
+  std::string ThumbnailPictureName() override;
+
  private:
   CGameWnd& wnd_;
 };
