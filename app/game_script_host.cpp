@@ -53,6 +53,9 @@ void CGameScriptHost::ClearCursorOverride() {
   if (wnd_.CursorSet()) wnd_.CursorSet()->ClearOverride();
 }
 
+bool CGameScriptHost::OpenSaveScreen() { return wnd_.OpenSaveScreen(); }
+bool CGameScriptHost::OpenLoadScreen() { return wnd_.OpenLoadScreen(); }
+
 bool CGameScriptHost::MakeThumbnail(uint8_t* pixels, int32_t page) {
   if (!wnd_.ScreenManager() || !pixels) return false;
   wnd_.ScreenManager()->MakeThumbnail(pixels, page);

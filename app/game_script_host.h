@@ -21,6 +21,9 @@ class CGameScriptHost : public ScriptHost {
   void ActivateMainWindow() override;
   void SetCursorShape(int32_t id) override;
   void ClearCursorOverride() override;
+  // The system commands: screens, cursors, data sets.
+  bool OpenSaveScreen() override;
+  bool OpenLoadScreen() override;
   bool MakeThumbnail(uint8_t* pixels, int32_t page) override;
   std::vector<uint8_t> SaveGraphicsLog() override;
   bool ScrollSkipRequested() override;

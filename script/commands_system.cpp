@@ -121,7 +121,13 @@ int CScriptInterpreter::OpIgnore228() {
   return 1;
 }
 
-int CScriptInterpreter::OpOpenSaveLoadScreen() { return NotBuilt("OpOpenSaveLoadScreen"); }
+int CScriptInterpreter::OpOpenSaveLoadScreen() {
+  const uint8_t mode = ReadByte();
+  if (mode == 0 || mode == 2) host_->OpenSaveScreen();
+  else if (mode == 1 || mode == 3) host_->OpenLoadScreen();
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpOpenSettingsScreen() { return NotBuilt("OpOpenSettingsScreen"); }
 

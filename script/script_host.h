@@ -51,6 +51,11 @@ class ScriptHost {
   virtual void SetCursorShape(int32_t) {}
   virtual void ClearCursorOverride() {}
 
+  // ---- The system commands: screens, cursors, data sets ----
+  // The system screens (the main window's forwarders); each answers false when nothing opened.
+  virtual bool OpenSaveScreen() { return false; }
+  virtual bool OpenLoadScreen() { return false; }
+
   // The screen manager the display commands draw through; null while there is none.
   virtual CScreenManager* ScreenManager() { return nullptr; }
   // The main window holds the menu back and marks the screen fade and the music fade that the
