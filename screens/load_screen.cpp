@@ -5,7 +5,6 @@ namespace {
 constexpr SlotListKind kLoadList{6, "LOAD_b.ggp", 1400, false};
 constexpr const char* kQuestionPicture = "LOAD_k.ggp";
 constexpr const char* kClickSound = "TITLE01";
-constexpr int32_t kPageZeroKind = 4;
 constexpr uint32_t kCloseFadeMs = 400;
 
 }  // namespace

@@ -8,7 +8,6 @@ constexpr SlotListKind kSaveList{5, "save_b.ggp", 1500, true};
 constexpr const char* kEmptyQuestion = "save_k.ggp";
 constexpr const char* kOverwriteQuestion = "uwa_k.ggp";
 constexpr const char* kClickSound = "TITLE01";
-constexpr int32_t kPageZeroKind = 4;
 constexpr int32_t kThumbW = 112, kThumbH = 84;
 constexpr uint32_t kCloseFadeMs = 400;
 constexpr int32_t kRunningGame = -1;

@@ -28,7 +28,6 @@ constexpr int32_t kBadgeCell = 25, kRowFrameCell = 27;
 constexpr int32_t kListCursor = 3;
 constexpr uint32_t kOpenFadeMs = 400, kStepFadeMs = 200;
 constexpr int32_t kStoredVolume = -1;
-constexpr int32_t kPageZeroKind = 4;
 constexpr int32_t kNoLook = 3;  // the disabled look: never used by the lists
 
 constexpr const char* kPartsPicture = "sl_p.ggp";

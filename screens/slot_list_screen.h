@@ -78,6 +78,8 @@ class CSlotListScreen : public CSystemScreen {
   static constexpr int32_t kQuestion = 8;
   static constexpr int32_t kSecondQuestion = 9;
   static constexpr int32_t kSavedList = 10;
+  // The application surface kind of the screen manager's page 0.
+  static constexpr int32_t kPageZeroKind = 4;
 
   // The screen's own pictures beyond the list's: slots 7, 8 and 9.
   virtual void LoadOwnPictures() = 0;

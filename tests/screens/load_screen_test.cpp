@@ -90,6 +90,26 @@ TEST_F(LoadScreenTest, ButtonsTheMaskMayName) {
   for (const Case& c : question) EXPECT_EQ(screen.FilterButton(c.value), c.list) << c.value;
 }
 
+TEST_F(LoadScreenTest, KeyboardNeighbours) {
+  ASSERT_TRUE(screen.Open());
+  struct Case {
+    int32_t button, up, down, left, right;
+  };
+  const Case cases[] = {{0, 15, 1, 15, 5},   {3, 2, 4, 7, 8},      {7, 6, 8, 2, 3},
+                        {9, 8, 10, 4, 10},   {12, 11, 13, 11, 13}, {14, 13, 16, 13, 16},
+                        {15, 16, 0, 16, 0},  {16, 14, 15, 14, 15}, {17, 18, 18, 18, 18},
+                        {18, 17, 17, 17, 17}};
+  for (const Case& c : cases) {
+    const NavigationEntry& e = screen.m_navigation[size_t(c.button)];
+    EXPECT_EQ((std::vector<int>{e.up, e.down, e.left, e.right, e.valid}),
+              (std::vector<int>{c.up, c.down, c.left, c.right, 1}))
+        << c.button;
+    EXPECT_EQ((std::vector<int>{e.secondUp, e.secondDown, e.secondLeft, e.secondRight}),
+              (std::vector<int>{c.up, c.down, c.left, c.right}))
+        << c.button;
+  }
+}
+
 TEST_F(LoadScreenTest, TheSixthPageHoldsTheQuickSaves) {
   UseSlot(53, "Quick", "Saved quickly");
   OpenScreen();

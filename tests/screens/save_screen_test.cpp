@@ -44,6 +44,16 @@ TEST_F(SaveScreenTest, FivePagesWhoseRowsMayAllBeChosen) {
   EXPECT_EQ(screen.m_state, Running);
 }
 
+TEST_F(SaveScreenTest, KeyboardNeighboursWithoutTheSixthTab) {
+  ASSERT_TRUE(screen.Open());
+  const std::vector<std::vector<int>> want = {{14, 13, 15, 13, 15}, {15, 14, 0, 14, 0},
+                                              {16, 0, 0, 0, 0},     {9, 8, 10, 4, 10}};
+  for (const auto& w : want) {
+    const NavigationEntry& e = screen.m_navigation[size_t(w[0])];
+    EXPECT_EQ((std::vector<int>{w[0], e.up, e.down, e.left, e.right}), w);
+  }
+}
+
 TEST_F(SaveScreenTest, AnEmptySlotAsksWithThePreviewTheTimeNowAndTheCurrentTexts) {
   UseSlot(-1, "Now title", "Now text", 59);
   OpenScreen();
