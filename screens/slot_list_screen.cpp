@@ -252,7 +252,7 @@ int32_t CSlotListScreen::FilterButton(int32_t button) {
 
 void CSlotListScreen::OnButton(int32_t button) {
   if (IsTab(button)) {
-    if (PageOfTab(button) < m_kind.pages) ChangePage(PageOfTab(button));
+    if (m_view == ViewList && PageOfTab(button) < m_kind.pages) ChangePage(PageOfTab(button));
     return;
   }
   if (IsRow(button) && m_view == ViewList) {
