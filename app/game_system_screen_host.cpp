@@ -1,5 +1,6 @@
 #include "app/game_system_screen_host.h"
 
+#include "app/cursor_set.h"
 #include "app/game_wnd.h"
 #include "platform/cursor.h"
 #include "screens/system_screen_stack.h"
@@ -60,4 +61,25 @@ bool CGameSystemScreenHost::LoadSlotThumbnail(int32_t slot) { return wnd_.LoadSl
 
 void CGameSystemScreenHost::PostClose() {
   if (wnd_.HasWindow()) wnd_.PostClose();
+}
+
+// ---- The save and load screens ---------------------------------------------------------------
+
+int32_t CGameSystemScreenHost::FindNewestSlot() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->FindNewestSlot() : -1;
+}
+
+bool CGameSystemScreenHost::SaveSlot(int32_t slot) {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->SaveSlot(slot, -1);
+}
+
+void CGameSystemScreenHost::LoadSlotAndResume(int32_t slot) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->LoadSlotAndResume(slot);
+}
+
+std::string CGameSystemScreenHost::ThumbnailPictureName() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp ? interp->Host().GetThumbnailPictureName() : std::string();
 }

@@ -34,6 +34,12 @@ class CGameSystemScreenHost : public SystemScreenHost {
   bool LoadSlotThumbnail(int32_t slot) override;
   void PostClose() override;
 
+  // The save and load screens.
+  int32_t FindNewestSlot() override;
+  bool SaveSlot(int32_t slot) override;
+  void LoadSlotAndResume(int32_t slot) override;
+  std::string ThumbnailPictureName() override;
+
  private:
   CGameWnd& wnd_;
 };

@@ -13,7 +13,13 @@
 // ---- Forwarders ------------------------------------------------------------------------------
 
 bool CGameWnd::OpenSettingsScreen() { return m_pSystemScreenStack && m_pSystemScreenStack->OpenSettings(); }
-bool CGameWnd::OpenSaveScreen() { return m_pSystemScreenStack && m_pSystemScreenStack->OpenSave(); }
+bool CGameWnd::OpenSaveScreen() {
+  if (!m_pSystemScreenStack) return false;
+  // The slot a save writes records the sound channels as they are when the screen opens, however
+  // it was opened.
+  if (m_pScriptInterpreter) m_pScriptInterpreter->SnapshotSoundState();
+  return m_pSystemScreenStack->OpenSave();
+}
 bool CGameWnd::OpenLoadScreen() { return m_pSystemScreenStack && m_pSystemScreenStack->OpenLoad(); }
 
 bool CGameWnd::ShowConfirmDialog(const char* text, ConfirmCallback callback, void* user) {

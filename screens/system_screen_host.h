@@ -8,6 +8,7 @@
 // has a harmless answer.
 
 #include <cstdint>
+#include <string>
 
 #include "core/system_screens.h"
 #include "graphics/surface.h"
@@ -60,4 +61,15 @@ class SystemScreenHost {
   virtual bool LoadSlotThumbnail(int32_t /*slot*/) { return false; }
   // WM_CLOSE posted to the main window.
   virtual void PostClose() {}
+
+  // ---- What the save and load screens use ------------------------------------------------
+  // FindNewestSlot: the newest used slot of 0..49, -1 for none.
+  virtual int32_t FindNewestSlot() { return -1; }
+  // CScriptInterpreter::SaveSlot (slot, -1): the running game into the slot, its thumbnail from
+  // the display page; false (after the interpreter's message) when it could not be written.
+  virtual bool SaveSlot(int32_t /*slot*/) { return false; }
+  // CScriptInterpreter::LoadSlotAndResume: the game restored from the slot (failures shown).
+  virtual void LoadSlotAndResume(int32_t /*slot*/) {}
+  // The main window's thumbnail picture named by the scenario; empty for none.
+  virtual std::string ThumbnailPictureName() { return {}; }
 };
