@@ -133,6 +133,7 @@ void CGameWnd::DeleteSubsystems() {
   // Reverse order of creation, each pointer nulled at once: whatever a later deletion still
   // reaches through the main window finds null instead of a deleted object.
   // (the system screens come first once the panels exist)
+  DeleteFloatingWindow();
   DeleteAndNull(m_pCursorSet);
   DeleteAndNull(m_pScriptInterpreter);
   DeleteAndNull(m_pScriptHost);

@@ -55,6 +55,10 @@ void Dispatch(const detail::PlatEvent& e) {
     default:
       break;
   }
+  if (e.popup) {
+    detail::DispatchPopup(e, MouseFlags());
+    return;
+  }
   if (!w || !detail::IsLiveWindow(w) || !w->HasWindow()) {
     return;
   }
