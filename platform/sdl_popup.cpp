@@ -1,0 +1,221 @@
+// The SDL backend's pop-up windows: borderless windows shaped by their mask where the video
+// driver can shape windows, kept above the main window, drawn through their window surface.
+
+#include "platform/sdl_popup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/input.h"
+#include "platform/popup_window.h"
+
+namespace plat::detail {
+
+namespace {
+
+SDL_Window* Native(PopupWindow& p) { return static_cast<SDL_Window*>(p.native); }
+
+void OwnerOrigin(SDL_Window* owner, int& x, int& y) {
+  x = y = 0;
+  if (owner) SDL_GetWindowPosition(owner, &x, &y);
+}
+
+PopupWindow* FromId(uint32_t id) {
+  for (PopupWindow* p : Popups())
+    if (p->native && p->nativeId == id) return p;
+  return nullptr;
+}
+
+SDL_Window* MakeWindow(PopupWindow& p, SDL_Window* owner) {
+  int ox = 0, oy = 0;
+  OwnerOrigin(owner, ox, oy);
+  const int x = ox + p.PopupX(), y = oy + p.PopupY();
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+  // The pop-up belongs to the game: it carries the game's title.
+  const char* title = owner ? SDL_GetWindowTitle(owner) : "";
+  SDL_Window* w = SDL_CreateShapedWindow(title, static_cast<unsigned>(std::max(x, 0)), static_cast<unsigned>(std::max(y, 0)),
+                                         static_cast<unsigned>(p.PopupWidth()), static_cast<unsigned>(p.PopupHeight()),
+                                         flags);
+  // Without a shaping video driver the window is a plain rectangle.
+  if (!w) w = SDL_CreateWindow(title, x, y, p.PopupWidth(), p.PopupHeight(), flags);
+  if (!w) return nullptr;
+  SDL_SetWindowPosition(w, x, y);
+  if (owner) SDL_SetWindowModalFor(w, owner);
+  return w;
+}
+
+void ApplyShape(PopupWindow& p) {
+  SDL_Window* w = Native(p);
+  if (!w || !SDL_IsShapedWindow(w)) return;
+  const int width = p.PopupWidth(), height = p.PopupHeight();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  const std::vector<uint8_t>& mask = p.Shape();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    for (int x = 0; x < width; ++x) {
+      const bool in = mask.empty() || mask[static_cast<size_t>(y) * width + x] != 0;
+      row[x] = in ? 0xFFFFFFFFu : 0x00000000u;
+    }
+  }
+  SDL_WindowShapeMode mode;
+  mode.mode = ShapeModeBinarizeAlpha;
+  mode.parameters.binarizationCutoff = 128;
+  SDL_SetWindowShape(w, s, &mode);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+bool SdlCreatePopup(PopupWindow& p, SDL_Window* owner) {
+  SDL_Window* w = MakeWindow(p, owner);
+  if (!w) {
+    std::fprintf(stderr, "cannot create the pop-up window: %s\n", SDL_GetError());
+    return false;
+  }
+  p.native = w;
+  p.nativeId = SDL_GetWindowID(w);
+  return true;
+}
+
+void SdlDestroyPopup(PopupWindow& p) {
+  if (SDL_Window* w = Native(p)) SDL_DestroyWindow(w);
+  p.native = nullptr;
+  p.nativeId = 0;
+}
+
+void SdlShowPopup(PopupWindow& p, bool show) {
+  SDL_Window* w = Native(p);
+  if (!w) return;
+  if (show) {
+    SDL_ShowWindow(w);
+    SDL_RaiseWindow(w);
+  } else {
+    SDL_HideWindow(w);
+  }
+}
+
+void SdlPlacePopup(PopupWindow& p, SDL_Window* owner) {
+  SDL_Window* w = Native(p);
+  if (!w) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w, &width, &height);
+  if (width != p.PopupWidth() || height != p.PopupHeight()) {
+    // A shaped window keeps its size: a new size is a new window.
+    const bool shown = (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+    SdlDestroyPopup(p);
+    if (!SdlCreatePopup(p, owner)) return;
+    if (shown) SdlShowPopup(p, true);
+    return;
+  }
+  int ox = 0, oy = 0;
+  OwnerOrigin(owner, ox, oy);
+  SDL_SetWindowPosition(w, ox + p.PopupX(), oy + p.PopupY());
+}
+
+void SdlPresentPopup(PopupWindow& p) {
+  SDL_Window* w = Native(p);
+  if (!w) return;
+  ApplyShape(p);
+  SDL_Surface* s = SDL_GetWindowSurface(w);
+  if (!s) return;
+  const Bitmap& picture = p.Picture();
+  const int width = std::min(picture.Width(), s->w), height = std::min(picture.Height(), s->h);
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.Pixels()), picture.Width(),
+                                                        picture.Height(), 32, picture.Stride(), SDL_PIXELFORMAT_RGB888);
+  if (!src) return;
+  SDL_Rect area{0, 0, width, height};
+  SDL_BlitSurface(src, &area, s, &area);
+  SDL_FreeSurface(src);
+  SDL_UpdateWindowSurface(w);
+}
+
+void SdlCapturePopup(PopupWindow&, bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
+
+void SdlPopupCursorPos(SDL_Window* owner, int& x, int& y) {
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  int ox = 0, oy = 0;
+  OwnerOrigin(owner, ox, oy);
+  x = gx - ox;
+  y = gy - oy;
+}
+
+bool SdlPopupHasFocus() {
+  SDL_Window* focus = SDL_GetKeyboardFocus();
+  return focus && FromId(SDL_GetWindowID(focus)) != nullptr;
+}
+
+bool SdlTranslatePopupEvent(const SDL_Event& ev, SDL_Window* owner, PlatEvent& e, bool& emit) {
+  emit = false;
+  using T = PlatEvent::Type;
+  uint32_t id = 0;
+  switch (ev.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: id = ev.key.windowID; break;
+    case SDL_MOUSEMOTION: id = ev.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: id = ev.button.windowID; break;
+    case SDL_MOUSEWHEEL: id = ev.wheel.windowID; break;
+    case SDL_WINDOWEVENT: id = ev.window.windowID; break;
+    default: return false;
+  }
+  PopupWindow* p = FromId(id);
+  if (!p) return false;
+  e = PlatEvent{};
+  e.popup = p;
+  switch (ev.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      e.vk = VirtualKeyFromSdlKeycode(ev.key.keysym.sym);
+      if (!e.vk) return true;
+      e.type = ev.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
+      e.repeat = ev.key.repeat != 0;
+      e.alt = (ev.key.keysym.mod & KMOD_ALT) != 0 && e.vk != VK_MENU;
+      break;
+    case SDL_MOUSEMOTION:
+      e.type = T::MouseMove;
+      e.x = ev.motion.x;
+      e.y = ev.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT) return true;
+      e.type = ev.type == SDL_MOUSEBUTTONDOWN ? T::ButtonDown : T::ButtonUp;
+      e.button = ev.button.button == SDL_BUTTON_LEFT ? 0 : 1;
+      e.x = ev.button.x;
+      e.y = ev.button.y;
+      break;
+    case SDL_MOUSEWHEEL: {
+      int dy = ev.wheel.y;
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+      if (dy == 0) return true;
+      e.type = T::Wheel;
+      e.delta = dy * 120;
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: e.type = T::Activate; e.active = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: e.type = T::Activate; e.active = false; break;
+        case SDL_WINDOWEVENT_EXPOSED: e.type = T::Expose; break;
+        case SDL_WINDOWEVENT_MOVED: {
+          int ox = 0, oy = 0;
+          OwnerOrigin(owner, ox, oy);
+          e.type = T::Move;
+          e.x = ev.window.data1 - ox;
+          e.y = ev.window.data2 - oy;
+          break;
+        }
+        default: return true;
+      }
+      break;
+    default: return true;
+  }
+  e.popup = p;
+  emit = true;
+  return true;
+}
+
+}  // namespace plat::detail
