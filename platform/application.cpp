@@ -117,10 +117,12 @@ void Dispatch(const detail::PlatEvent& e) {
     }
     case T::Minimize:
       w->SetMinimizedState(true);
+      if (w == detail::InputWindow()) detail::SetPopupOwnerMinimized(true);
       w->OnSize(SIZE_MINIMIZED, 0, 0);
       break;
     case T::Restore:
       w->SetMinimizedState(false);
+      if (w == detail::InputWindow()) detail::SetPopupOwnerMinimized(false);
       w->OnSize(SIZE_RESTORED, Canvas::kWidth, Canvas::kHeight);
       w->InvalidateAll();
       break;

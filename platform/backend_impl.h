@@ -213,6 +213,8 @@ void DispatchWhileModal();
 
 // Hands an event aimed at a pop-up to its handlers (platform/popup_window.cpp).
 void DispatchPopup(const PlatEvent& e, uint32_t mouseFlags);
+// The main window was minimised or restored: its pop-ups hide and come back with it.
+void SetPopupOwnerMinimized(bool minimized);
 
 // Steps an animated cursor's frames (called once per loop pass).
 void TickCursorAnimation();

@@ -64,8 +64,17 @@ void PopupWindow::DestroyPopup() {
 void PopupWindow::ShowPopup(bool show) {
   if (!created_) return;
   visible_ = show;
+  if (ownerMinimized_) return;
   detail::Backend().ShowPopup(*this, show);
   if (show) OnPaint();
+}
+
+void PopupWindow::SetOwnerMinimized(bool minimized) {
+  if (ownerMinimized_ == minimized) return;
+  ownerMinimized_ = minimized;
+  if (!created_ || !visible_) return;
+  detail::Backend().ShowPopup(*this, !minimized);
+  if (!minimized) OnPaint();
 }
 
 void PopupWindow::PlacePopup(int x, int y, int width, int height) {
@@ -117,6 +126,10 @@ void PopupWindow::NoteMoved(int x, int y) {
 }
 
 namespace detail {
+
+void SetPopupOwnerMinimized(bool minimized) {
+  for (PopupWindow* p : Registry()) p->SetOwnerMinimized(minimized);
+}
 
 void DispatchPopup(const PlatEvent& e, uint32_t flags) {
   PopupWindow* p = e.popup;

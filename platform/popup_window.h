@@ -28,7 +28,8 @@ class PopupWindow {
   bool HasPopup() const { return created_; }
 
   void ShowPopup(bool show);
-  bool IsPopupVisible() const { return created_ && visible_; }
+  // Shown, and its owner not minimised (a pop-up hides with the window it belongs to).
+  bool IsPopupVisible() const { return created_ && visible_ && !ownerMinimized_; }
   // Moves and sizes the window (the picture is cleared when the size changes).
   void PlacePopup(int x, int y, int width, int height);
   int PopupX() const { return x_; }
@@ -83,12 +84,14 @@ class PopupWindow {
   uint32_t nativeId = 0;
   uint64_t presents = 0;
   void NoteMoved(int x, int y);
+  void SetOwnerMinimized(bool minimized);
 
  private:
   bool created_ = false;
   bool visible_ = false;
   bool captured_ = false;
   bool dragFrameShown_ = false;
+  bool ownerMinimized_ = false;
   int x_ = 0;
   int y_ = 0;
   Bitmap picture_;
