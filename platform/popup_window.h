@@ -82,6 +82,7 @@ class PopupWindow {
   // Backend bookkeeping (not for the engine).
   void* native = nullptr;
   uint32_t nativeId = 0;
+  bool nativeSettled = false;
   uint64_t presents = 0;
   void NoteMoved(int x, int y);
   void SetOwnerMinimized(bool minimized);

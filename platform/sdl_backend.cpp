@@ -231,7 +231,7 @@ class SdlBackend : public BackendImpl {
 
   bool CreatePopup(PopupWindow& p) override { return SdlCreatePopup(p, MainSdl()); }
   void DestroyPopup(PopupWindow& p) override { SdlDestroyPopup(p); }
-  void ShowPopup(PopupWindow& p, bool show) override { SdlShowPopup(p, show); }
+  void ShowPopup(PopupWindow& p, bool show) override { SdlShowPopup(p, show, MainSdl()); }
   void PlacePopup(PopupWindow& p) override { SdlPlacePopup(p, MainSdl()); }
   void PresentPopup(PopupWindow& p) override { SdlPresentPopup(p); }
   void CapturePopup(PopupWindow& p, bool capture) override { SdlCapturePopup(p, capture); }

@@ -4,6 +4,7 @@
 #include "platform/sdl_popup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -16,9 +17,35 @@ namespace {
 
 SDL_Window* Native(PopupWindow& p) { return static_cast<SDL_Window*>(p.native); }
 
-void OwnerOrigin(SDL_Window* owner, int& x, int& y) {
-  x = y = 0;
-  if (owner) SDL_GetWindowPosition(owner, &x, &y);
+// The owner's client coordinates (its 800 x 600 picture, scaled and letterboxed into the window)
+// to desktop pixels and back.
+void ToDesktop(SDL_Window* owner, int x, int y, int& dx, int& dy) {
+  dx = x;
+  dy = y;
+  if (!owner) return;
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(owner, &wx, &wy);
+  if (SDL_Renderer* r = SDL_GetRenderer(owner)) {
+    SDL_RenderLogicalToWindow(r, static_cast<float>(x), static_cast<float>(y), &dx, &dy);
+  }
+  dx += wx;
+  dy += wy;
+}
+
+void FromDesktop(SDL_Window* owner, int dx, int dy, int& x, int& y) {
+  x = dx;
+  y = dy;
+  if (!owner) return;
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(owner, &wx, &wy);
+  x = dx - wx;
+  y = dy - wy;
+  if (SDL_Renderer* r = SDL_GetRenderer(owner)) {
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(r, x, y, &lx, &ly);
+    x = static_cast<int>(std::floor(lx));
+    y = static_cast<int>(std::floor(ly));
+  }
 }
 
 PopupWindow* FromId(uint32_t id) {
@@ -28,9 +55,8 @@ PopupWindow* FromId(uint32_t id) {
 }
 
 SDL_Window* MakeWindow(PopupWindow& p, SDL_Window* owner) {
-  int ox = 0, oy = 0;
-  OwnerOrigin(owner, ox, oy);
-  const int x = ox + p.PopupX(), y = oy + p.PopupY();
+  int x = 0, y = 0;
+  ToDesktop(owner, p.PopupX(), p.PopupY(), x, y);
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
   // The pop-up belongs to the game: it carries the game's title.
   const char* title = owner ? SDL_GetWindowTitle(owner) : "";
@@ -85,11 +111,17 @@ void SdlDestroyPopup(PopupWindow& p) {
   p.nativeId = 0;
 }
 
-void SdlShowPopup(PopupWindow& p, bool show) {
+void SdlShowPopup(PopupWindow& p, bool show, SDL_Window* owner) {
   SDL_Window* w = Native(p);
   if (!w) return;
   if (show) {
+    p.nativeSettled = false;
     SDL_ShowWindow(w);
+    // Shaped windows are made far off the desktop, and a window manager may keep where it first
+    // put the window when it maps it: the place is set again once it is shown.
+    int x = 0, y = 0;
+    ToDesktop(owner, p.PopupX(), p.PopupY(), x, y);
+    SDL_SetWindowPosition(w, x, y);
     SDL_RaiseWindow(w);
   } else {
     SDL_HideWindow(w);
@@ -106,12 +138,12 @@ void SdlPlacePopup(PopupWindow& p, SDL_Window* owner) {
     const bool shown = (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
     SdlDestroyPopup(p);
     if (!SdlCreatePopup(p, owner)) return;
-    if (shown) SdlShowPopup(p, true);
+    if (shown) SdlShowPopup(p, true, owner);
     return;
   }
-  int ox = 0, oy = 0;
-  OwnerOrigin(owner, ox, oy);
-  SDL_SetWindowPosition(w, ox + p.PopupX(), oy + p.PopupY());
+  int x = 0, y = 0;
+  ToDesktop(owner, p.PopupX(), p.PopupY(), x, y);
+  SDL_SetWindowPosition(w, x, y);
 }
 
 void SdlPresentPopup(PopupWindow& p) {
@@ -136,10 +168,7 @@ void SdlCapturePopup(PopupWindow&, bool capture) { SDL_CaptureMouse(capture ? SD
 void SdlPopupCursorPos(SDL_Window* owner, int& x, int& y) {
   int gx = 0, gy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
-  int ox = 0, oy = 0;
-  OwnerOrigin(owner, ox, oy);
-  x = gx - ox;
-  y = gy - oy;
+  FromDesktop(owner, gx, gy, x, y);
 }
 
 bool SdlPopupHasFocus() {
@@ -201,11 +230,17 @@ bool SdlTranslatePopupEvent(const SDL_Event& ev, SDL_Window* owner, PlatEvent& e
         case SDL_WINDOWEVENT_FOCUS_LOST: e.type = T::Activate; e.active = false; break;
         case SDL_WINDOWEVENT_EXPOSED: e.type = T::Expose; break;
         case SDL_WINDOWEVENT_MOVED: {
-          int ox = 0, oy = 0;
-          OwnerOrigin(owner, ox, oy);
           e.type = T::Move;
-          e.x = ev.window.data1 - ox;
-          e.y = ev.window.data2 - oy;
+          FromDesktop(owner, ev.window.data1, ev.window.data2, e.x, e.y);
+          // Only the program moves a pop-up. A window manager that mapped it where the shaped
+          // window was first made (off the desktop) is overruled once after each show.
+          if (!p->nativeSettled && (e.x != p->PopupX() || e.y != p->PopupY())) {
+            p->nativeSettled = true;
+            int x = 0, y = 0;
+            ToDesktop(owner, p->PopupX(), p->PopupY(), x, y);
+            SDL_SetWindowPosition(static_cast<SDL_Window*>(p->native), x, y);
+            return true;
+          }
           break;
         }
         default: return true;

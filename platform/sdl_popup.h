@@ -11,7 +11,7 @@ namespace plat::detail {
 // client coordinates, and a pop-up stays above it.
 bool SdlCreatePopup(PopupWindow& p, SDL_Window* owner);
 void SdlDestroyPopup(PopupWindow& p);
-void SdlShowPopup(PopupWindow& p, bool show);
+void SdlShowPopup(PopupWindow& p, bool show, SDL_Window* owner);
 void SdlPlacePopup(PopupWindow& p, SDL_Window* owner);
 void SdlPresentPopup(PopupWindow& p);
 void SdlCapturePopup(PopupWindow& p, bool capture);

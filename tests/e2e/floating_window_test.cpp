@@ -94,7 +94,17 @@ TEST(FloatingWindow, BadSkinOrIconsStopTheScenario) {
   }
 }
 
-TEST(FloatingWindow, RealPopUpAppearsBesideTheGameWindow) {
+// Where a window's top-left pixel is on the desktop (xwininfo's absolute corner).
+bool Corner(const e2e::WindowManager& wm, const std::string& id, int& x, int& y) {
+  const std::string info = wm.Tool("xwininfo", {"-id", id});
+  const size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
+  if (ax == std::string::npos || ay == std::string::npos) return false;
+  x = std::stoi(info.substr(ax + 22));
+  y = std::stoi(info.substr(ay + 22));
+  return true;
+}
+
+TEST(FloatingWindow, RealPopUpAppearsOverTheGameAndTheMouseDragsIt) {
   e2e::Xvfb x;
   e2e::WindowManager wm{x};
   if (!wm.ok()) GTEST_SKIP() << "no Xvfb, openbox, xdotool or wmctrl here";
@@ -105,19 +115,43 @@ TEST(FloatingWindow, RealPopUpAppearsBesideTheGameWindow) {
   env["DISPLAY"] = x.display();
   env["SDL_AUDIODRIVER"] = "dummy";
   env["LSAN_OPTIONS"] = "detect_leaks=0";
-  const pid_t pid = e2e::Spawn(e2e::QuorvanePath(), {"--window", "--run-for", "8000", g.game}, env);
+  const pid_t pid = e2e::Spawn(e2e::QuorvanePath(), {"--window", "--run-for", "15000", g.game}, env);
   std::vector<std::string> windows;
   for (int i = 0; i < 100 && windows.size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     windows = wm.Windows("Quorvane Smoke Test");
   }
   ASSERT_EQ(windows.size(), 2u) << "the floating window did not appear";
-  bool popupSeen = false;
-  for (const std::string& id : windows) {
-    const std::string geometry = wm.Tool("xdotool", {"getwindowgeometry", id});
-    if (geometry.find("96x60") != std::string::npos) popupSeen = true;
+  std::string game, popup;
+  for (const std::string& id : windows)
+    (wm.Tool("xdotool", {"getwindowgeometry", id}).find("96x60") != std::string::npos ? popup : game) = id;
+  ASSERT_FALSE(popup.empty()) << "no 96 x 60 window";
+  ASSERT_FALSE(game.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int gx = 0, gy = 0, px = 0, py = 0;
+  ASSERT_TRUE(Corner(wm, game, gx, gy));
+  ASSERT_TRUE(Corner(wm, popup, px, py));
+  // At (100, 100) of the game's picture.
+  EXPECT_EQ(px - gx, 100);
+  EXPECT_EQ(py - gy, 100);
+  // The player drags it by its top border 200 to the right and 100 down.
+  const auto at = [](int v) { return std::to_string(v); };
+  wm.Tool("xdotool", {"mousemove", at(px + 40), at(py + 4)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wm.Tool("xdotool", {"mousedown", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  wm.Tool("xdotool", {"mousemove", at(px + 140), at(py + 54)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  wm.Tool("xdotool", {"mousemove", at(px + 240), at(py + 104)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  wm.Tool("xdotool", {"mouseup", "1"});
+  int nx = 0, ny = 0;
+  for (int i = 0; i < 30 && (nx != px + 200 || ny != py + 100); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Corner(wm, popup, nx, ny));
   }
-  EXPECT_TRUE(popupSeen) << "no 96 x 60 window";
+  EXPECT_EQ(nx, px + 200);
+  EXPECT_EQ(ny, py + 100);
   EXPECT_EQ(e2e::Wait(pid, 30000), 0);
 }
 
