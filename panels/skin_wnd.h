@@ -112,7 +112,7 @@ class CSkinWnd : public plat::PopupWindow {
   bool BuildNineCellSkin();
   // The back surface and the background at the window's size; false when either fails.
   bool CreateBackAndBackground();
-  void DrawDragFrame(int ownerX, int ownerY, bool erase);
+  void MoveDragFrame(int ownerX, int ownerY, bool erase);
   void CaptureBackground();
 
   SkinWndHost& m_host;

@@ -14,11 +14,11 @@ bool CSkinWnd::OnButtonDownHook(uint32_t, int, int) { return true; }
 
 void CSkinWnd::OnButtonUpHook(uint32_t, int, int) {}
 
-void CSkinWnd::DrawDragFrame(int ownerX, int ownerY, bool erase) {
+void CSkinWnd::MoveDragFrame(int ownerX, int ownerY, bool erase) {
   const int tx = erase ? 0 : FrameThicknessX();
   const int ty = erase ? 0 : FrameThicknessY();
   const GameRect frame = rectutil::FromSize(ownerX - m_grabX, ownerY - m_grabY, m_width, m_height);
-  plat::PopupWindow::DrawDragFrame(plat::Rect{frame.left, frame.top, frame.right, frame.bottom}, tx, ty);
+  DrawDragFrame(plat::Rect{frame.left, frame.top, frame.right, frame.bottom}, tx, ty);
   m_firstFrame = 0;
   m_lastFrame = frame;
   m_lastThicknessX = tx;
@@ -45,7 +45,7 @@ void CSkinWnd::OnMouseMove(uint32_t, int, int) {
   if (!m_dragging) return;
   int cx = 0, cy = 0;
   CursorPos(cx, cy);
-  DrawDragFrame(cx, cy, false);
+  MoveDragFrame(cx, cy, false);
   m_moved = 1;
 }
 
@@ -56,7 +56,7 @@ void CSkinWnd::OnLButtonUp(uint32_t flags, int x, int y) {
     OnButtonUpHook(flags, cx, cy);
     return;
   }
-  DrawDragFrame(cx, cy, true);
+  MoveDragFrame(cx, cy, true);
   SetPopupCapture(false);
   m_dragging = 0;
   m_moved = 0;
@@ -71,7 +71,7 @@ void CSkinWnd::OnLButtonUp(uint32_t flags, int x, int y) {
 
 void CSkinWnd::CancelDrag(bool keepCapture) {
   if (!m_moved) return;
-  plat::PopupWindow::DrawDragFrame(plat::Rect{m_lastFrame.left, m_lastFrame.top, m_lastFrame.right, m_lastFrame.bottom},
+  DrawDragFrame(plat::Rect{m_lastFrame.left, m_lastFrame.top, m_lastFrame.right, m_lastFrame.bottom},
                                    0, 0);
   m_lastThicknessX = 0;
   m_lastThicknessY = 0;

@@ -110,6 +110,7 @@ void Dispatch(const detail::PlatEvent& e) {
       // As the sound card did: effects, voices and panel sounds fall silent while the game's
       // window is not the active one; the music plays on.
       if (w == detail::InputWindow() && programChange) audio::SetFocus(e.active);
+      if (w == detail::InputWindow() && programChange) detail::SetPopupOwnerActive(e.active);
       if (e.active && programChange) w->OnActivateApp(true);
       if (windowChange) w->OnActivate(windowActive ? WA_ACTIVE : WA_INACTIVE, w->IsMinimized());
       if (!e.active && programChange) w->OnActivateApp(false);

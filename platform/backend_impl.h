@@ -105,6 +105,8 @@ class BackendImpl {
   virtual void PlacePopup(PopupWindow&) {}
   virtual void PresentPopup(PopupWindow&) {}
   virtual void CapturePopup(PopupWindow&, bool) {}
+  // The drag frame (main window client coordinates); thickness 0 hides it.
+  virtual void DrawPopupDragFrame(PopupWindow&, const Rect&, int, int) {}
   // The pointer in the main window's client coordinates, also outside its client area.
   virtual void PopupCursorPos(int& x, int& y) { GetCursorPos(x, y); }
 
@@ -215,6 +217,9 @@ void DispatchWhileModal();
 void DispatchPopup(const PlatEvent& e, uint32_t mouseFlags);
 // The main window was minimised or restored: its pop-ups hide and come back with it.
 void SetPopupOwnerMinimized(bool minimized);
+// The program came to the front or went to the background: its pop-ups show only while it is in
+// front.
+void SetPopupOwnerActive(bool active);
 
 // Steps an animated cursor's frames (called once per loop pass).
 void TickCursorAnimation();

@@ -50,6 +50,7 @@ bool PopupWindow::CreatePopup(int x, int y, int width, int height) {
 void PopupWindow::DestroyPopup() {
   if (!created_) return;
   if (captured_) SetPopupCapture(false);
+  if (dragFrameShown_) DrawDragFrame(Rect{}, 0, 0);
   if (auto* b = detail::BackendIfAny()) {
     b->DestroyPopup(*this);
     b->Forget(this);
@@ -64,17 +65,28 @@ void PopupWindow::DestroyPopup() {
 void PopupWindow::ShowPopup(bool show) {
   if (!created_) return;
   visible_ = show;
-  if (ownerMinimized_) return;
+  if (ownerMinimized_ || !ownerActive_) return;
   detail::Backend().ShowPopup(*this, show);
   if (show) OnPaint();
 }
 
+void PopupWindow::FollowOwner(bool wasShown) {
+  const bool shown = IsPopupVisible();
+  if (!created_ || shown == wasShown) return;
+  detail::Backend().ShowPopup(*this, shown);
+  if (shown) OnPaint();
+}
+
 void PopupWindow::SetOwnerMinimized(bool minimized) {
-  if (ownerMinimized_ == minimized) return;
+  const bool wasShown = IsPopupVisible();
   ownerMinimized_ = minimized;
-  if (!created_ || !visible_) return;
-  detail::Backend().ShowPopup(*this, !minimized);
-  if (!minimized) OnPaint();
+  FollowOwner(wasShown);
+}
+
+void PopupWindow::SetOwnerActive(bool active) {
+  const bool wasShown = IsPopupVisible();
+  ownerActive_ = active;
+  FollowOwner(wasShown);
 }
 
 void PopupWindow::PlacePopup(int x, int y, int width, int height) {
@@ -110,8 +122,9 @@ void PopupWindow::SetPopupCapture(bool capture) {
 }
 
 void PopupWindow::DrawDragFrame(const Rect& frame, int thicknessX, int thicknessY) {
-  dragFrameShown_ = thicknessX > 0 || thicknessY > 0;
+  dragFrameShown_ = created_ && (thicknessX > 0 || thicknessY > 0);
   dragFrame_ = dragFrameShown_ ? frame : Rect{};
+  if (created_) detail::Backend().DrawPopupDragFrame(*this, dragFrame_, dragFrameShown_ ? thicknessX : 0, dragFrameShown_ ? thicknessY : 0);
 }
 
 void PopupWindow::CursorPos(int& x, int& y) {
@@ -129,6 +142,10 @@ namespace detail {
 
 void SetPopupOwnerMinimized(bool minimized) {
   for (PopupWindow* p : Registry()) p->SetOwnerMinimized(minimized);
+}
+
+void SetPopupOwnerActive(bool active) {
+  for (PopupWindow* p : Registry()) p->SetOwnerActive(active);
 }
 
 void DispatchPopup(const PlatEvent& e, uint32_t flags) {

@@ -28,8 +28,9 @@ class PopupWindow {
   bool HasPopup() const { return created_; }
 
   void ShowPopup(bool show);
-  // Shown, and its owner not minimised (a pop-up hides with the window it belongs to).
-  bool IsPopupVisible() const { return created_ && visible_ && !ownerMinimized_; }
+  // Shown, and its owner neither minimised nor inactive (a pop-up hides with the window it
+  // belongs to, and while the program is in the background).
+  bool IsPopupVisible() const { return created_ && visible_ && !ownerMinimized_ && ownerActive_; }
   // Moves and sizes the window (the picture is cleared when the size changes).
   void PlacePopup(int x, int y, int width, int height);
   int PopupX() const { return x_; }
@@ -52,8 +53,9 @@ class PopupWindow {
   bool HasPopupCapture() const { return captured_; }
 
   // The drag frame the player moves: the rectangle (main window client coordinates) outlined with
-  // the given thickness, the last one erased; thickness 0 erases only. The SDL backend draws no
-  // frame (nothing may draw over the desktop); the headless one records it.
+  // the given thickness, the last one erased; thickness 0 erases only. The SDL backend shows it as
+  // a hollow window of its own (nothing may draw on the desktop itself); the headless one records
+  // it.
   void DrawDragFrame(const Rect& frame, int thicknessX, int thicknessY);
   const Rect& DragFrame() const { return dragFrame_; }
   bool DragFrameShown() const { return dragFrameShown_; }
@@ -81,11 +83,13 @@ class PopupWindow {
 
   // Backend bookkeeping (not for the engine).
   void* native = nullptr;
+  void* nativeFrame = nullptr;
   uint32_t nativeId = 0;
   bool nativeSettled = false;
   uint64_t presents = 0;
   void NoteMoved(int x, int y);
   void SetOwnerMinimized(bool minimized);
+  void SetOwnerActive(bool active);
 
  private:
   bool created_ = false;
@@ -93,6 +97,9 @@ class PopupWindow {
   bool captured_ = false;
   bool dragFrameShown_ = false;
   bool ownerMinimized_ = false;
+  bool ownerActive_ = true;
+  // Hides or shows the native window after a change of the owner's state.
+  void FollowOwner(bool wasShown);
   int x_ = 0;
   int y_ = 0;
   Bitmap picture_;

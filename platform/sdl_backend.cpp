@@ -235,6 +235,9 @@ class SdlBackend : public BackendImpl {
   void PlacePopup(PopupWindow& p) override { SdlPlacePopup(p, MainSdl()); }
   void PresentPopup(PopupWindow& p) override { SdlPresentPopup(p); }
   void CapturePopup(PopupWindow& p, bool capture) override { SdlCapturePopup(p, capture); }
+  void DrawPopupDragFrame(PopupWindow& p, const Rect& frame, int tx, int ty) override {
+    SdlDrawPopupDragFrame(p, frame, tx, ty, MainSdl());
+  }
   void PopupCursorPos(int& x, int& y) override { SdlPopupCursorPos(MainSdl(), x, y); }
 
   void* CreateCursorHandle(const CursorImage& image) override {

@@ -54,10 +54,40 @@ PopupWindow* FromId(uint32_t id) {
   return nullptr;
 }
 
+// The drag frame: four thin windows, one for each edge, that the window manager leaves alone (they
+// take no focus and stay where put). Edges of their own keep the frame hollow on any desktop.
+struct DragFrameWindows {
+  SDL_Window* edge[4] = {};
+  int width = 0;
+  int height = 0;
+};
+
+void DestroyFrame(PopupWindow& p) {
+  auto* frame = static_cast<DragFrameWindows*>(p.nativeFrame);
+  if (!frame) return;
+  for (SDL_Window* w : frame->edge)
+    if (w) SDL_DestroyWindow(w);
+  delete frame;
+  p.nativeFrame = nullptr;
+}
+
+bool IsFrameId(uint32_t id) {
+  for (PopupWindow* p : Popups()) {
+    const auto* frame = static_cast<const DragFrameWindows*>(p->nativeFrame);
+    if (!frame) continue;
+    for (SDL_Window* w : frame->edge)
+      if (w && SDL_GetWindowID(w) == id) return true;
+  }
+  return false;
+}
+
+
 SDL_Window* MakeWindow(PopupWindow& p, SDL_Window* owner) {
   int x = 0, y = 0;
   ToDesktop(owner, p.PopupX(), p.PopupY(), x, y);
-  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+  // Above the game's window whatever the player clicks (it hides while the program is in the
+  // background, so it never floats over other programs).
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
   // The pop-up belongs to the game: it carries the game's title.
   const char* title = owner ? SDL_GetWindowTitle(owner) : "";
   SDL_Window* w = SDL_CreateShapedWindow(title, static_cast<unsigned>(std::max(x, 0)), static_cast<unsigned>(std::max(y, 0)),
@@ -106,6 +136,7 @@ bool SdlCreatePopup(PopupWindow& p, SDL_Window* owner) {
 }
 
 void SdlDestroyPopup(PopupWindow& p) {
+  DestroyFrame(p);
   if (SDL_Window* w = Native(p)) SDL_DestroyWindow(w);
   p.native = nullptr;
   p.nativeId = 0;
@@ -163,6 +194,47 @@ void SdlPresentPopup(PopupWindow& p) {
   SDL_UpdateWindowSurface(w);
 }
 
+void SdlDrawPopupDragFrame(PopupWindow& p, const Rect& rect, int tx, int ty, SDL_Window* owner) {
+  auto* frame = static_cast<DragFrameWindows*>(p.nativeFrame);
+  const int width = rect.Width(), height = rect.Height();
+  if (frame && (tx <= 0 || ty <= 0 || frame->width != width || frame->height != height)) {
+    DestroyFrame(p);
+    frame = nullptr;
+  }
+  if (tx <= 0 || ty <= 0 || width <= 2 * tx || height <= 2 * ty || !Bitmap::SizeAllowed(width, height)) return;
+  // Top, bottom, left, right: where each lies in the frame and its size.
+  const SDL_Rect edges[4] = {{0, 0, width, ty}, {0, height - ty, width, ty}, {0, ty, tx, height - 2 * ty},
+                             {width - tx, ty, tx, height - 2 * ty}};
+  if (!frame) {
+    frame = new DragFrameWindows;
+    frame->width = width;
+    frame->height = height;
+    p.nativeFrame = frame;
+    for (int i = 0; i < 4; ++i) {
+      frame->edge[i] = SDL_CreateWindow("", 0, 0, edges[i].w, edges[i].h,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP);
+      if (frame->edge[i]) SDL_ShowWindow(frame->edge[i]);
+    }
+  }
+  int x = 0, y = 0;
+  ToDesktop(owner, rect.left, rect.top, x, y);
+  for (int i = 0; i < 4; ++i) {
+    SDL_Window* w = frame->edge[i];
+    if (!w) continue;
+    SDL_SetWindowPosition(w, x + edges[i].x, y + edges[i].y);
+    // The halftone, every other pixel grey, drawn at every step: nothing keeps what a window
+    // showed before it was mapped.
+    if (SDL_Surface* s = SDL_GetWindowSurface(w)) {
+      for (int row = 0; row < s->h; ++row) {
+        auto* px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(row) * s->pitch);
+        for (int col = 0; col < s->w; ++col)
+          px[col] = ((edges[i].x + col + edges[i].y + row) & 1) ? 0x808080u : 0x000000u;
+      }
+      SDL_UpdateWindowSurface(w);
+    }
+  }
+}
+
 void SdlCapturePopup(PopupWindow&, bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
 void SdlPopupCursorPos(SDL_Window* owner, int& x, int& y) {
@@ -190,6 +262,8 @@ bool SdlTranslatePopupEvent(const SDL_Event& ev, SDL_Window* owner, PlatEvent& e
     case SDL_WINDOWEVENT: id = ev.window.windowID; break;
     default: return false;
   }
+  // A drag frame's own events mean nothing.
+  if (IsFrameId(id)) return true;
   PopupWindow* p = FromId(id);
   if (!p) return false;
   e = PlatEvent{};

@@ -15,6 +15,8 @@ void SdlShowPopup(PopupWindow& p, bool show, SDL_Window* owner);
 void SdlPlacePopup(PopupWindow& p, SDL_Window* owner);
 void SdlPresentPopup(PopupWindow& p);
 void SdlCapturePopup(PopupWindow& p, bool capture);
+// The drag frame as a hollow window that takes no focus; thickness 0 hides it.
+void SdlDrawPopupDragFrame(PopupWindow& p, const Rect& frame, int thicknessX, int thicknessY, SDL_Window* owner);
 void SdlPopupCursorPos(SDL_Window* owner, int& x, int& y);
 // True when one of the pop-ups has the keyboard focus.
 bool SdlPopupHasFocus();
