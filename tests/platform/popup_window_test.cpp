@@ -1,5 +1,6 @@
 // The pop-up window on the headless backend: input aimed at it reaches its handlers through the
-// message loop (not the main window's), and it hides and comes back with its owner.
+// message loop (not the main window's), and it hides and comes back with its owner and with the
+// program's activation.
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,14 @@ TEST(PopupWindow, InputReachesThePopUpAndItHidesWithItsOwner) {
     h::InjectMinimize(false);
     app.Step();
     EXPECT_TRUE(p.IsPopupVisible());
-    EXPECT_EQ(p.log, (std::vector<std::string>{"paint"}));
+    // And while the program is in the background.
+    h::InjectActivation(false);
+    app.Step();
+    EXPECT_FALSE(p.IsPopupVisible());
+    h::InjectActivation(true);
+    app.Step();
+    EXPECT_TRUE(p.IsPopupVisible());
+    EXPECT_EQ(p.log, (std::vector<std::string>{"paint", "paint"}));
     // Input queued for a pop-up that is gone reaches nobody.
     auto* gone = new LoggingPopup;
     ASSERT_TRUE(gone->CreatePopup(0, 0, 8, 8));
