@@ -1,8 +1,9 @@
 #pragma once
 // A pop-up window of its own beside the main window: a top-level window without caption or frame,
-// shaped by a mask, that shows a picture the engine composes and takes the mouse and keys aimed at
-// it. On the SDL backend it is a second borderless window; on the headless backend it exists only
-// here, recorded so that tests can see what it shows, where it is and what reaches it.
+// with a shape mask, that shows a picture the engine composes and takes the mouse aimed at it. On
+// the SDL backend it is a second borderless window that takes no focus (a rectangle: the mask is
+// kept for captures); on the headless backend it exists only here, recorded so that tests can see
+// what it shows, where it is and what reaches it.
 //
 // Positions are the main window's client coordinates (the platform turns them into desktop
 // positions); mouse positions given to the handlers are the pop-up's own client coordinates.

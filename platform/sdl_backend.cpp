@@ -514,6 +514,8 @@ class SdlBackend : public BackendImpl {
                                                                : -1;
         if (b < 0) return;
         e.type = ev.type == SDL_MOUSEBUTTONUP ? T::ButtonUp : (ev.button.clicks == 2 ? T::DoubleClick : T::ButtonDown);
+        // A click raises the game's window: the pop-ups that belong to it stay above it.
+        if (ev.type == SDL_MOUSEBUTTONDOWN) SdlRaisePopups();
         e.button = b;
         e.x = ev.button.x;
         e.y = ev.button.y;
@@ -541,6 +543,7 @@ class SdlBackend : public BackendImpl {
             e.type = T::Activate;
             e.active = true;
             e.windowFocus = PlatEvent::Focus::Gained;
+            SdlRaisePopups();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // While a box of the program is up, the focus has gone to it: the program stays

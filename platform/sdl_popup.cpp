@@ -1,5 +1,6 @@
-// The SDL backend's pop-up windows: borderless windows shaped by their mask where the video
-// driver can shape windows, kept above the main window, drawn through their window surface.
+// The SDL backend's pop-up windows: borderless windows kept above the main window and drawn
+// through their window surface. They are rectangles: what the engine composes under the black of
+// a skin (the game's screen) stands in for a shape.
 
 #include "platform/sdl_popup.h"
 
@@ -71,6 +72,19 @@ void DestroyFrame(PopupWindow& p) {
   p.nativeFrame = nullptr;
 }
 
+// The pointer in the pop-up's own pixels: as the event gives it when it is the pop-up's, else from
+// where the pointer is on the desktop.
+void LocalPointer(PopupWindow& p, uint32_t eventWindow, int ex, int ey, int& x, int& y) {
+  x = ex;
+  y = ey;
+  if (eventWindow == p.nativeId) return;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(static_cast<SDL_Window*>(p.native), &wx, &wy);
+  x = gx - wx;
+  y = gy - wy;
+}
+
 bool IsFrameId(uint32_t id) {
   for (PopupWindow* p : Popups()) {
     const auto* frame = static_cast<const DragFrameWindows*>(p->nativeFrame);
@@ -85,41 +99,14 @@ bool IsFrameId(uint32_t id) {
 SDL_Window* MakeWindow(PopupWindow& p, SDL_Window* owner) {
   int x = 0, y = 0;
   ToDesktop(owner, p.PopupX(), p.PopupY(), x, y);
-  // Above the game's window whatever the player clicks (it hides while the program is in the
-  // background, so it never floats over other programs).
-  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+  // A window the window manager leaves alone: it stays where it is put and never takes the focus,
+  // so the game keeps the keyboard (the pop-up hands keys back to the game anyway) and a click on
+  // the pop-up is no deactivation of the game. It hides while the program is in the background,
+  // so it never floats over other programs, and is raised again whenever the game's window is.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP;
   // The pop-up belongs to the game: it carries the game's title.
   const char* title = owner ? SDL_GetWindowTitle(owner) : "";
-  SDL_Window* w = SDL_CreateShapedWindow(title, static_cast<unsigned>(std::max(x, 0)), static_cast<unsigned>(std::max(y, 0)),
-                                         static_cast<unsigned>(p.PopupWidth()), static_cast<unsigned>(p.PopupHeight()),
-                                         flags);
-  // Without a shaping video driver the window is a plain rectangle.
-  if (!w) w = SDL_CreateWindow(title, x, y, p.PopupWidth(), p.PopupHeight(), flags);
-  if (!w) return nullptr;
-  SDL_SetWindowPosition(w, x, y);
-  if (owner) SDL_SetWindowModalFor(w, owner);
-  return w;
-}
-
-void ApplyShape(PopupWindow& p) {
-  SDL_Window* w = Native(p);
-  if (!w || !SDL_IsShapedWindow(w)) return;
-  const int width = p.PopupWidth(), height = p.PopupHeight();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return;
-  const std::vector<uint8_t>& mask = p.Shape();
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-    for (int x = 0; x < width; ++x) {
-      const bool in = mask.empty() || mask[static_cast<size_t>(y) * width + x] != 0;
-      row[x] = in ? 0xFFFFFFFFu : 0x00000000u;
-    }
-  }
-  SDL_WindowShapeMode mode;
-  mode.mode = ShapeModeBinarizeAlpha;
-  mode.parameters.binarizationCutoff = 128;
-  SDL_SetWindowShape(w, s, &mode);
-  SDL_FreeSurface(s);
+  return SDL_CreateWindow(title, x, y, p.PopupWidth(), p.PopupHeight(), flags);
 }
 
 }  // namespace
@@ -148,8 +135,7 @@ void SdlShowPopup(PopupWindow& p, bool show, SDL_Window* owner) {
   if (show) {
     p.nativeSettled = false;
     SDL_ShowWindow(w);
-    // Shaped windows are made far off the desktop, and a window manager may keep where it first
-    // put the window when it maps it: the place is set again once it is shown.
+    // The place is set again once it is shown, in case something placed it when it was mapped.
     int x = 0, y = 0;
     ToDesktop(owner, p.PopupX(), p.PopupY(), x, y);
     SDL_SetWindowPosition(w, x, y);
@@ -164,14 +150,7 @@ void SdlPlacePopup(PopupWindow& p, SDL_Window* owner) {
   if (!w) return;
   int width = 0, height = 0;
   SDL_GetWindowSize(w, &width, &height);
-  if (width != p.PopupWidth() || height != p.PopupHeight()) {
-    // A shaped window keeps its size: a new size is a new window.
-    const bool shown = (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
-    SdlDestroyPopup(p);
-    if (!SdlCreatePopup(p, owner)) return;
-    if (shown) SdlShowPopup(p, true, owner);
-    return;
-  }
+  if (width != p.PopupWidth() || height != p.PopupHeight()) SDL_SetWindowSize(w, p.PopupWidth(), p.PopupHeight());
   int x = 0, y = 0;
   ToDesktop(owner, p.PopupX(), p.PopupY(), x, y);
   SDL_SetWindowPosition(w, x, y);
@@ -180,7 +159,6 @@ void SdlPlacePopup(PopupWindow& p, SDL_Window* owner) {
 void SdlPresentPopup(PopupWindow& p) {
   SDL_Window* w = Native(p);
   if (!w) return;
-  ApplyShape(p);
   SDL_Surface* s = SDL_GetWindowSurface(w);
   if (!s) return;
   const Bitmap& picture = p.Picture();
@@ -243,6 +221,11 @@ void SdlPopupCursorPos(SDL_Window* owner, int& x, int& y) {
   FromDesktop(owner, gx, gy, x, y);
 }
 
+void SdlRaisePopups() {
+  for (PopupWindow* p : Popups())
+    if (p->native && p->IsPopupVisible()) SDL_RaiseWindow(static_cast<SDL_Window*>(p->native));
+}
+
 bool SdlPopupHasFocus() {
   SDL_Window* focus = SDL_GetKeyboardFocus();
   return focus && FromId(SDL_GetWindowID(focus)) != nullptr;
@@ -265,6 +248,13 @@ bool SdlTranslatePopupEvent(const SDL_Event& ev, SDL_Window* owner, PlatEvent& e
   // A drag frame's own events mean nothing.
   if (IsFrameId(id)) return true;
   PopupWindow* p = FromId(id);
+  // While a pop-up holds the mouse, the mouse is its own wherever the pointer is: the window
+  // system may report it to the window under the pointer (a pop-up never has the focus).
+  const bool mouse = ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP;
+  if (mouse) {
+    for (PopupWindow* c : Popups())
+      if (c->native && c->HasPopupCapture()) p = c;
+  }
   if (!p) return false;
   e = PlatEvent{};
   e.popup = p;
@@ -279,16 +269,14 @@ bool SdlTranslatePopupEvent(const SDL_Event& ev, SDL_Window* owner, PlatEvent& e
       break;
     case SDL_MOUSEMOTION:
       e.type = T::MouseMove;
-      e.x = ev.motion.x;
-      e.y = ev.motion.y;
+      LocalPointer(*p, id, ev.motion.x, ev.motion.y, e.x, e.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (ev.button.button != SDL_BUTTON_LEFT && ev.button.button != SDL_BUTTON_RIGHT) return true;
       e.type = ev.type == SDL_MOUSEBUTTONDOWN ? T::ButtonDown : T::ButtonUp;
       e.button = ev.button.button == SDL_BUTTON_LEFT ? 0 : 1;
-      e.x = ev.button.x;
-      e.y = ev.button.y;
+      LocalPointer(*p, id, ev.button.x, ev.button.y, e.x, e.y);
       break;
     case SDL_MOUSEWHEEL: {
       int dy = ev.wheel.y;
@@ -306,8 +294,8 @@ bool SdlTranslatePopupEvent(const SDL_Event& ev, SDL_Window* owner, PlatEvent& e
         case SDL_WINDOWEVENT_MOVED: {
           e.type = T::Move;
           FromDesktop(owner, ev.window.data1, ev.window.data2, e.x, e.y);
-          // Only the program moves a pop-up. A window manager that mapped it where the shaped
-          // window was first made (off the desktop) is overruled once after each show.
+          // Only the program moves a pop-up: a placement by anything else is overruled once after
+          // each show.
           if (!p->nativeSettled && (e.x != p->PopupX() || e.y != p->PopupY())) {
             p->nativeSettled = true;
             int x = 0, y = 0;

@@ -18,6 +18,8 @@ void SdlCapturePopup(PopupWindow& p, bool capture);
 // The drag frame as a hollow window that takes no focus; thickness 0 hides it.
 void SdlDrawPopupDragFrame(PopupWindow& p, const Rect& frame, int thicknessX, int thicknessY, SDL_Window* owner);
 void SdlPopupCursorPos(SDL_Window* owner, int& x, int& y);
+// The shown pop-ups go back above the game's window (after the game's window was raised).
+void SdlRaisePopups();
 // True when one of the pop-ups has the keyboard focus.
 bool SdlPopupHasFocus();
 // True for an event of a pop-up's window; `emit` says whether it became a PlatEvent in `out`.
