@@ -8,6 +8,7 @@
 struct CaptureRequest {
   uint32_t TimeMs = 0;
   std::string File;  // PNG file to write the canvas into
+  bool WithPopups = false;  // the shown pop-up windows drawn over the canvas where they lie
 };
 
 struct AppOptions {

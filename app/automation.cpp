@@ -1,6 +1,7 @@
 #include "app/automation.h"
 
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/png_writer.h"
 #include "platform/backend.h"
 #include "platform/canvas.h"
+#include "platform/popup_window.h"
 
 namespace {
 struct KeyName {
@@ -93,6 +95,13 @@ bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std:
       ev.What = what == "click" ? TimedInput::Kind::Click
                 : what == "rclick" ? TimedInput::Kind::RightClick
                                    : TimedInput::Kind::Move;
+    } else if (what == "popup-down" || what == "popup-move" || what == "popup-up") {
+      // The pop-up's own pixels; while it has the mouse captured they may lie outside it.
+      if (!needArgs(2) || !ParseInt(w[2], ev.X) || !ParseInt(w[3], ev.Y)) return fail(what + " needs X Y");
+      if (ev.X < -10000 || ev.X > 10000 || ev.Y < -10000 || ev.Y > 10000) return fail("position outside -10000..10000");
+      ev.What = what == "popup-down" ? TimedInput::Kind::PopupDown
+                : what == "popup-move" ? TimedInput::Kind::PopupMove
+                                       : TimedInput::Kind::PopupUp;
     } else if (what == "press" || what == "release" || what == "key") {
       if (!needArgs(1)) return fail(what + " needs a key name");
       ev.VirtualKey = VirtualKeyByName(w[2]);
@@ -164,7 +173,7 @@ void CAutomation::Capture(uint32_t now) {
   for (size_t i = 0; i < options_.Captures.size(); ++i) {
     if (captured_[i] || options_.Captures[i].TimeMs > now) continue;
     captured_[i] = true;
-    if (!WriteCapture(options_.Captures[i].File)) captureFailed_ = true;
+    if (!WriteCapture(options_.Captures[i])) captureFailed_ = true;
   }
 }
 
@@ -189,7 +198,7 @@ void CAutomation::Finish() {
   for (size_t i = 0; i < options_.Captures.size(); ++i) {
     if (captured_[i]) continue;
     captured_[i] = true;
-    if (!WriteCapture(options_.Captures[i].File)) captureFailed_ = true;
+    if (!WriteCapture(options_.Captures[i])) captureFailed_ = true;
   }
 }
 
@@ -226,17 +235,52 @@ void CAutomation::Deliver(const TimedInput& e) {
     case TimedInput::Kind::Command:
       if (g_mainWnd) g_mainWnd->PostCommand(e.CommandId);
       break;
+    case TimedInput::Kind::PopupDown:
+    case TimedInput::Kind::PopupMove:
+    case TimedInput::Kind::PopupUp:
+      for (plat::PopupWindow* p : plat::Popups()) {
+        if (!p->IsPopupVisible()) continue;
+        if (e.What == TimedInput::Kind::PopupMove) h::InjectPopupMouseMove(*p, e.X, e.Y);
+        else h::InjectPopupButton(*p, 0, e.What == TimedInput::Kind::PopupDown, e.X, e.Y);
+        break;
+      }
+      break;
   }
 }
 
-bool CAutomation::WriteCapture(const std::string& file) {
+// The pop-ups that are shown, drawn over a copy of the canvas through their shapes.
+static std::vector<uint8_t> CanvasWithPopups(const plat::Canvas& canvas) {
+  const int pitch = canvas.Pitch();
+  std::vector<uint8_t> out(canvas.Pixels(), canvas.Pixels() + static_cast<size_t>(pitch) * canvas.Height());
+  for (const plat::PopupWindow* p : plat::Popups()) {
+    if (!p->IsPopupVisible()) continue;
+    const plat::Bitmap& picture = p->Picture();
+    const std::vector<uint8_t>& shape = p->Shape();
+    for (int y = 0; y < picture.Height(); ++y) {
+      const int cy = p->PopupY() + y;
+      if (cy < 0 || cy >= canvas.Height()) continue;
+      for (int x = 0; x < picture.Width(); ++x) {
+        const int cx = p->PopupX() + x;
+        if (cx < 0 || cx >= canvas.Width()) continue;
+        if (!shape.empty() && !shape[static_cast<size_t>(y) * picture.Width() + x]) continue;
+        std::memcpy(out.data() + static_cast<size_t>(cy) * pitch + static_cast<size_t>(cx) * 4, picture.Row(y) + 4 * x, 4);
+      }
+    }
+  }
+  return out;
+}
+
+bool CAutomation::WriteCapture(const CaptureRequest& request) {
+  const std::string& file = request.File;
   // The canvas outlives the window's destruction, so a capture due at the very end still works.
   if (!g_mainWnd) {
     std::fprintf(stderr, "quorvane: no canvas to capture into %s\n", file.c_str());
     return false;
   }
   const plat::Canvas& canvas = g_mainWnd->GetCanvas();
-  if (!WriteCanvasPng(file, canvas.Pixels(), canvas.Width(), canvas.Height(), canvas.Pitch())) {
+  const std::vector<uint8_t> composed = request.WithPopups ? CanvasWithPopups(canvas) : std::vector<uint8_t>{};
+  const uint8_t* pixels = request.WithPopups ? composed.data() : canvas.Pixels();
+  if (!WriteCanvasPng(file, pixels, canvas.Width(), canvas.Height(), canvas.Pitch())) {
     std::fprintf(stderr, "quorvane: cannot write %s\n", file.c_str());
     return false;
   }

@@ -10,7 +10,10 @@
 #include "app/app_options.h"
 
 struct TimedInput {
-  enum class Kind { Click, RightClick, Move, Press, Release, Key, Wheel, Close, Activate, Deactivate, Command };
+  enum class Kind {
+    Click, RightClick, Move, Press, Release, Key, Wheel, Close, Activate, Deactivate, Command,
+    PopupDown, PopupMove, PopupUp,
+  };
   uint32_t TimeMs = 0;
   Kind What = Kind::Click;
   int X = 0;
@@ -28,7 +31,7 @@ int VirtualKeyByName(const std::string& name);
 
 // Parses the timed-input text: one event a line, "MS EVENT [ARGS]"; '#' starts a comment.
 // Events: click X Y | rclick X Y | move X Y | press KEY | release KEY | key KEY | wheel N |
-// close | activate | deactivate | command ID. On failure returns false and sets `error` (with the line number).
+// close | activate | deactivate | command ID | popup-down X Y | popup-move X Y | popup-up X Y. On failure returns false and sets `error` (with the line number).
 bool ParseTimedInput(const std::string& text, std::vector<TimedInput>& out, std::string& error);
 
 class CAutomation {
@@ -51,7 +54,7 @@ class CAutomation {
   void Deliver(const TimedInput& event);
   // The release that ends a click or a key given as one event.
   void Release(const TimedInput& event);
-  bool WriteCapture(const std::string& file);
+  bool WriteCapture(const CaptureRequest& request);
   AppOptions options_;
   std::vector<TimedInput> inputs_;
   size_t nextInput_ = 0;

@@ -23,9 +23,13 @@ const char* UsageText() {
          "                     MS click X Y | rclick X Y | move X Y |\n"
          "                     press KEY | release KEY | key KEY | wheel N | close | activate |\n"
          "                     deactivate | command ID (a menu command, e.g. 32803 automatic\n"
-         "                     advance)\n"
+         "                     advance) | popup-down X Y | popup-move X Y | popup-up X Y (the\n"
+         "                     left button on the floating window, X Y in its own pixels)\n"
          "  --capture MS=FILE  write the canvas as a PNG file at time MS (repeatable); during a\n"
          "                     fade or transition, at its first frame from MS on\n"
+         "  --capture-popups MS=FILE\n"
+         "                     the same with the floating window drawn over the canvas where it\n"
+         "                     lies\n"
          "  --capture-audio FILE.wav\n"
          "                     with --headless: write the whole sound of the run when it ends\n"
          "                     (PCM WAVE, 16-bit stereo at 44100 Hz; frame i sounds i/44.1 ms\n"
@@ -74,13 +78,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       else return error("--answer needs yes or no, not \"" + v + "\"");
     } else if (a == "--input") {
       if (!value(cl.Options.InputFile) || cl.Options.InputFile.empty()) return error("--input needs a file");
-    } else if (a == "--capture") {
-      if (!value(v)) return error("--capture needs MS=FILE.png");
+    } else if (a == "--capture" || a == "--capture-popups") {
+      if (!value(v)) return error(a + " needs MS=FILE.png");
       const size_t eq = v.find('=');
       CaptureRequest req;
       if (eq == std::string::npos || !ParseUnsigned(v.substr(0, eq), req.TimeMs) || eq + 1 >= v.size())
-        return error("--capture needs MS=FILE.png, not \"" + v + "\"");
+        return error(a + " needs MS=FILE.png, not \"" + v + "\"");
       req.File = v.substr(eq + 1);
+      req.WithPopups = a == "--capture-popups";
       cl.Options.Captures.push_back(req);
     } else if (a == "--capture-audio") {
       if (!value(cl.Options.AudioCaptureFile) || cl.Options.AudioCaptureFile.empty())

@@ -20,6 +20,7 @@
 
 GameSettings& CGameScriptHost::Settings() { return theApp; }
 CScreenManager* CGameScriptHost::ScreenManager() { return wnd_.ScreenManager(); }
+CFloatingMessageWindow* CGameScriptHost::FloatingWindow() { return wnd_.FloatingWindow(); }
 
 bool CGameScriptHost::ScrollSkipRequested() {
   return wnd_.ScreenManager() && wnd_.ScreenManager()->ScrollSkipRequested();

@@ -12,6 +12,7 @@ class CGameScriptHost : public ScriptHost {
 
   GameSettings& Settings() override;
   CScreenManager* ScreenManager() override;
+  CFloatingMessageWindow* FloatingWindow() override;
   bool BeginMusicScreenFade() override;
   int ShowMessageBox(const std::string& text, unsigned flags) override;
   void RequestClose() override;

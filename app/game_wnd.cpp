@@ -7,6 +7,7 @@
 #include "app/game_clock.h"
 #include "app/game_wnd_links.h"
 #include "app/input_state.h"
+#include "panels/floating_message_window.h"
 #include "platform/backend.h"
 #include "platform/cp932.h"
 #include "platform/input.h"
@@ -134,6 +135,7 @@ void CGameWnd::SetFullScreen(int mode, bool force) {
   }
   ApplyWindowPlacement();
   RepaintRect(nullptr, true);
+  if (m_pFloatingWindow) m_pFloatingWindow->Invalidate(this);
 }
 
 void CGameWnd::SetDisplayActive(bool active) {
@@ -179,6 +181,7 @@ void CGameWnd::SetMediaActive(bool active) {
     m_pSystemMixer->ApplySavedLevel(WaveLine, false);
     if (m_pSystemMixer->HasLine(CdLine)) m_pSystemMixer->ApplySavedLevel(CdLine, true);
   }
+  if (m_pFloatingWindow) m_pFloatingWindow->ResetHover();
   ConfineCursor(nullptr);
 }
 

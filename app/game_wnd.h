@@ -40,6 +40,7 @@ class CGameScreenHost;
 class CGameSoundHost;
 class CGamePanelHost;
 class CPanel;
+class CGameSkinWndHost;
 namespace plat {
 class Canvas;
 }
@@ -93,6 +94,7 @@ class CGameWnd : public plat::Window {
 
   // Activation.
   uint8_t IsActive() const { return active_; }
+  uint8_t MediaActive() const { return mediaActive_; }
   bool IsForegroundActive() const;
   uint8_t IsDeactivateArmed() const { return m_deactivateArmed; }
   void SetDeactivateArmed(uint8_t value) { m_deactivateArmed = value; }
@@ -320,11 +322,14 @@ class CGameWnd : public plat::Window {
   CGameSoundHost* m_pSoundHost = nullptr;    // what the sound code reaches through
   CGamePanelHost* m_pPanelHost = nullptr;    // what the panels and message windows reach through
   CGameSystemScreenHost* m_pSystemScreenHost = nullptr;  // what the system screens reach through
+  CGameSkinWndHost* m_pSkinWndHost = nullptr;  // what the floating window reaches through
 
  private:
   static constexpr int kSizeRestored = 0;
   static constexpr int kSizeMinimized = 1;
   void DeleteSubsystems();
+  void CreateFloatingWindow();
+  void DeleteFloatingWindow();
   bool MovieRunning() const;
   bool CursorOutsideClient() const;
   void StopMediaForDestroy();

@@ -4,9 +4,11 @@
 #include "app/automation.h"
 #include "app/cursor_set.h"
 #include "app/game_app.h"
+#include "app/game_skin_wnd_host.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
 #include "graphics/screen_manager.h"
+#include "panels/floating_message_window.h"
 
 #include <vector>
 
@@ -42,11 +44,27 @@ int CGameWnd::CreateMainWindow() {
   if (full) ChangeDisplayMode(true, true);
   Show();
   SetForeground();
+  CreateFloatingWindow();
   theApp.SetMainWindow(this);
   // A window that never gets the focus runs no idle pass: --run-for and timed input still end
   // and drive the run.
   ScheduleAutomation();
   return 1;
+}
+
+// The floating window belongs to this window; without it the scenario's floating-window commands
+// change nothing (and those that load stop the script).
+void CGameWnd::CreateFloatingWindow() {
+  if (m_pFloatingWindow) return;
+  m_pSkinWndHost = new CGameSkinWndHost(*this);
+  m_pFloatingWindow = new CFloatingMessageWindow(*m_pSkinWndHost);
+}
+
+void CGameWnd::DeleteFloatingWindow() {
+  delete m_pFloatingWindow;
+  m_pFloatingWindow = nullptr;
+  delete m_pSkinWndHost;
+  m_pSkinWndHost = nullptr;
 }
 
 void CGameWnd::DestroyWindow() {

@@ -141,6 +141,8 @@ CSoundManager* CGameWnd::SoundManager() const { return m_pAudioDevice ? m_pAudio
 void CGameWnd::DeleteSubsystems() {
   // Reverse order of creation, each pointer nulled at once: whatever a later deletion still
   // reaches through the main window finds null instead of a deleted object.
+  // The floating window was made last, after the window was shown.
+  DeleteFloatingWindow();
   // The screens go first: they stop their sound channels through the panels' host as they go.
   DeleteAndNull(m_pSystemScreenStack);
   DeleteAndNull(m_pSystemScreenHost);

@@ -55,6 +55,10 @@ void Dispatch(const detail::PlatEvent& e) {
     default:
       break;
   }
+  if (e.popup) {
+    detail::DispatchPopup(e, MouseFlags());
+    return;
+  }
   if (!w || !detail::IsLiveWindow(w) || !w->HasWindow()) {
     return;
   }
@@ -106,6 +110,7 @@ void Dispatch(const detail::PlatEvent& e) {
       // As the sound card did: effects, voices and panel sounds fall silent while the game's
       // window is not the active one; the music plays on.
       if (w == detail::InputWindow() && programChange) audio::SetFocus(e.active);
+      if (w == detail::InputWindow() && programChange) detail::SetPopupOwnerActive(e.active);
       if (e.active && programChange) w->OnActivateApp(true);
       if (windowChange) w->OnActivate(windowActive ? WA_ACTIVE : WA_INACTIVE, w->IsMinimized());
       if (!e.active && programChange) w->OnActivateApp(false);
@@ -113,10 +118,12 @@ void Dispatch(const detail::PlatEvent& e) {
     }
     case T::Minimize:
       w->SetMinimizedState(true);
+      if (w == detail::InputWindow()) detail::SetPopupOwnerMinimized(true);
       w->OnSize(SIZE_MINIMIZED, 0, 0);
       break;
     case T::Restore:
       w->SetMinimizedState(false);
+      if (w == detail::InputWindow()) detail::SetPopupOwnerMinimized(false);
       w->OnSize(SIZE_RESTORED, Canvas::kWidth, Canvas::kHeight);
       w->InvalidateAll();
       break;

@@ -17,6 +17,7 @@
 namespace plat {
 class Window;
 class Canvas;
+class PopupWindow;
 }
 
 namespace plat::detail {
@@ -42,6 +43,7 @@ struct PlatEvent {
   };
   Type type = Type::MouseMove;
   Window* window = nullptr;  // null: the main window
+  PopupWindow* popup = nullptr;  // set: the event is the pop-up's (platform/popup_window.h)
   int button = 0;            // 0 left, 1 right, 2 middle
   int x = 0;
   int y = 0;
@@ -96,6 +98,18 @@ class BackendImpl {
   virtual void SetCapture(Window& w, bool capture) = 0;
   virtual void Present(const Canvas& canvas, const Rect& rect) = 0;
 
+  // Pop-up windows (platform/popup_window.h); the headless backend keeps them as recorded.
+  virtual bool CreatePopup(PopupWindow&) { return true; }
+  virtual void DestroyPopup(PopupWindow&) {}
+  virtual void ShowPopup(PopupWindow&, bool) {}
+  virtual void PlacePopup(PopupWindow&) {}
+  virtual void PresentPopup(PopupWindow&) {}
+  virtual void CapturePopup(PopupWindow&, bool) {}
+  // The drag frame (main window client coordinates); thickness 0 hides it.
+  virtual void DrawPopupDragFrame(PopupWindow&, const Rect&, int, int) {}
+  // The pointer in the main window's client coordinates, also outside its client area.
+  virtual void PopupCursorPos(int& x, int& y) { GetCursorPos(x, y); }
+
   // Cursors.
   virtual void* CreateCursorHandle(const CursorImage& image) = 0;
   virtual void* SystemCursorHandle(SystemCursorKind kind) = 0;
@@ -149,6 +163,12 @@ class BackendImpl {
       it = it->window == w ? queue_.erase(it) : it + 1;
     }
   }
+  void Forget(PopupWindow* p) {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    for (auto it = queue_.begin(); it != queue_.end();) {
+      it = it->popup == p ? queue_.erase(it) : it + 1;
+    }
+  }
 
  private:
   std::mutex queueMutex_;
@@ -192,6 +212,14 @@ void BeginModal();
 void EndModal();
 int ModalDepth();
 void DispatchWhileModal();
+
+// Hands an event aimed at a pop-up to its handlers (platform/popup_window.cpp).
+void DispatchPopup(const PlatEvent& e, uint32_t mouseFlags);
+// The main window was minimised or restored: its pop-ups hide and come back with it.
+void SetPopupOwnerMinimized(bool minimized);
+// The program came to the front or went to the background: its pop-ups show only while it is in
+// front.
+void SetPopupOwnerActive(bool active);
 
 // Steps an animated cursor's frames (called once per loop pass).
 void TickCursorAnimation();

@@ -13,6 +13,7 @@
 #include "platform/canvas.h"
 #include "platform/input.h"
 #include "platform/sdl_message_box.h"
+#include "platform/sdl_popup.h"
 #include "platform/window.h"
 
 namespace plat::detail {
@@ -228,6 +229,17 @@ class SdlBackend : public BackendImpl {
     }
   }
 
+  bool CreatePopup(PopupWindow& p) override { return SdlCreatePopup(p, MainSdl()); }
+  void DestroyPopup(PopupWindow& p) override { SdlDestroyPopup(p); }
+  void ShowPopup(PopupWindow& p, bool show) override { SdlShowPopup(p, show, MainSdl()); }
+  void PlacePopup(PopupWindow& p) override { SdlPlacePopup(p, MainSdl()); }
+  void PresentPopup(PopupWindow& p) override { SdlPresentPopup(p); }
+  void CapturePopup(PopupWindow& p, bool capture) override { SdlCapturePopup(p, capture); }
+  void DrawPopupDragFrame(PopupWindow& p, const Rect& frame, int tx, int ty) override {
+    SdlDrawPopupDragFrame(p, frame, tx, ty, MainSdl());
+  }
+  void PopupCursorPos(int& x, int& y) override { SdlPopupCursorPos(MainSdl(), x, y); }
+
   void* CreateCursorHandle(const CursorImage& image) override {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
@@ -398,6 +410,10 @@ class SdlBackend : public BackendImpl {
     Window* w = InputWindow();
     return w ? Find(*w) : nullptr;
   }
+  SDL_Window* MainSdl() {
+    NativeWindow* n = Main();
+    return n ? n->window : nullptr;
+  }
 
   Window* FromSdl(uint32_t windowId) {
     SDL_Window* sw = SDL_GetWindowFromID(windowId);
@@ -442,6 +458,11 @@ class SdlBackend : public BackendImpl {
   void Translate(const SDL_Event& ev) {
     PlatEvent e;
     using T = PlatEvent::Type;
+    bool emit = false;
+    if (SdlTranslatePopupEvent(ev, MainSdl(), e, emit)) {
+      if (emit) BackendImpl::Push(e);
+      return;
+    }
     switch (ev.type) {
       case SDL_QUIT:
         // A signal asking the program to end: close the main window as its close button would.
@@ -493,6 +514,8 @@ class SdlBackend : public BackendImpl {
                                                                : -1;
         if (b < 0) return;
         e.type = ev.type == SDL_MOUSEBUTTONUP ? T::ButtonUp : (ev.button.clicks == 2 ? T::DoubleClick : T::ButtonDown);
+        // A click raises the game's window: the pop-ups that belong to it stay above it.
+        if (ev.type == SDL_MOUSEBUTTONDOWN) SdlRaisePopups();
         e.button = b;
         e.x = ev.button.x;
         e.y = ev.button.y;
@@ -520,12 +543,13 @@ class SdlBackend : public BackendImpl {
             e.type = T::Activate;
             e.active = true;
             e.windowFocus = PlatEvent::Focus::Gained;
+            SdlRaisePopups();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // While a box of the program is up, the focus has gone to it: the program stays
             // active until the box itself loses the focus.
             e.type = T::Activate;
-            e.active = ModalDepth() > 0;
+            e.active = ModalDepth() > 0 || SdlPopupHasFocus();
             e.windowFocus = PlatEvent::Focus::Lost;
             break;
           case SDL_WINDOWEVENT_MINIMIZED: e.type = T::Minimize; break;

@@ -1,7 +1,8 @@
 // Message-window commands: each reads its operands, makes its calls through the screen manager
 // (which reaches the set of eight windows) and decides when the command is complete. A message,
 // a choice that waits for the player and a set of multi-line rows stay current until the window
-// completes them. The floating window comes later: its commands complete without effect.
+// completes them. Window numbers of 5 or more in the floating window's commands (ops 16, 17, 18
+// and 20) all mean the one floating window.
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 
 #include "core/game_settings.h"
 #include "graphics/screen_manager.h"
+#include "panels/floating_message_window.h"
 #include "save/save_file.h"
 #include "script/script_interpreter.h"
 
@@ -23,6 +25,12 @@ constexpr int32_t kScreenHeight = CScreenManager::kScreenHeight;
 constexpr uint8_t kChoiceControlModeMask = 3;
 constexpr size_t kLabelTextLimit = 255;
 constexpr size_t kVoiceEntryLimit = 13;
+constexpr uint8_t kFirstFloatingWindow = 5;
+// Op 16's flag bits.
+constexpr uint8_t kFloatingMovable = 1;
+constexpr uint8_t kFloatingPlace = 2;
+constexpr uint8_t kFloatingResize = 4;
+constexpr uint8_t kFloatingDontMove = 8;
 
 bool IsWindowNumber(int32_t window) { return window >= 0 && window < kWindowCount; }
 
@@ -72,13 +80,61 @@ int32_t CScriptInterpreter::SlideTime() const {
 
 bool CScriptInterpreter::SlidesSkipped() const { return IsSkipping(false) || (GetSkipBits() & 2) != 0; }
 
-int CScriptInterpreter::OpSetFloatingWindow() { return NotBuilt("OpSetFloatingWindow"); }
+CFloatingMessageWindow* CScriptInterpreter::FloatingWindow(uint8_t window) {
+  if (operandOverrun_ || window < kFirstFloatingWindow) return nullptr;
+  return host_->FloatingWindow();
+}
 
-int CScriptInterpreter::OpLoadFloatingSkin() { return NotBuilt("OpLoadFloatingSkin"); }
+int CScriptInterpreter::OpSetFloatingWindow() {
+  const uint8_t window = ReadByte();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  const int32_t width = ReadValue();
+  const int32_t height = ReadValue();
+  const uint8_t flags = ReadByte();
+  if (CFloatingMessageWindow* fw = FloatingWindow(window)) {
+    fw->SetMovable((flags & kFloatingMovable) ? 1 : 0);
+    if (flags & kFloatingPlace) {
+      fw->SetScriptPosition(x, y);
+      if (!(flags & kFloatingDontMove)) fw->MoveTo(x, y);
+    }
+    if (flags & kFloatingResize) fw->Resize(width, height);
+  }
+  SetReady();
+  return 1;
+}
 
-int CScriptInterpreter::OpLoadFloatingIcons() { return NotBuilt("OpLoadFloatingIcons"); }
+int CScriptInterpreter::OpLoadFloatingSkin() {
+  const uint8_t window = ReadByte();
+  const uint8_t kind = ReadByte();
+  const std::string name = ReadName();
+  CFloatingMessageWindow* fw = FloatingWindow(window);
+  // The game never opens the floating window: it only keeps the skin the script gives it.
+  if (!fw || !fw->LoadSkin(kind, name)) stopFlag_ = 1;
+  SetReady();
+  return 1;
+}
 
-int CScriptInterpreter::OpSetFloatingItem() { return NotBuilt("OpSetFloatingItem"); }
+int CScriptInterpreter::OpLoadFloatingIcons() {
+  const uint8_t window = ReadByte();
+  const uint8_t cellSize = ReadByte();
+  const std::string name = ReadName();
+  CFloatingMessageWindow* fw = FloatingWindow(window);
+  if (!fw || !fw->SetIconPicture(name, cellSize)) stopFlag_ = 1;
+  SetReady();
+  return 1;
+}
+
+int CScriptInterpreter::OpSetFloatingItem() {
+  const uint8_t window = ReadByte();
+  const uint8_t item = ReadByte();
+  const int32_t cell = ReadValue();
+  const int32_t x = ReadValue();
+  const int32_t y = ReadValue();
+  if (CFloatingMessageWindow* fw = FloatingWindow(window)) fw->SetItem(item, cell, x, y);
+  SetReady();
+  return 1;
+}
 
 int CScriptInterpreter::OpSetWindowColours() {
   const uint8_t window = ReadByte();

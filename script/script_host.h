@@ -22,6 +22,7 @@ class CSoundManager;
 class CCdAudioPlayer;
 class CSystemMixer;
 class CDataSet;
+class CFloatingMessageWindow;
 
 // The data sets sounds come from.
 enum class SoundDataSet { Effect, Voice, Stream };
@@ -102,6 +103,8 @@ class ScriptHost {
 
   // The screen manager the display commands draw through; null while there is none.
   virtual CScreenManager* ScreenManager() { return nullptr; }
+  // The main window's floating message window; null while there is none.
+  virtual CFloatingMessageWindow* FloatingWindow() { return nullptr; }
   // The main window holds the menu back and marks the screen fade and the music fade that the
   // periodic update waits for before it completes the command. False without a main window.
   virtual bool BeginMusicScreenFade() { return false; }

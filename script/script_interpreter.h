@@ -25,6 +25,7 @@
 #include "save/save_file.h"
 #include "script/script_host.h"
 
+class CFloatingMessageWindow;
 class CDataSet;
 class CFlagBank;
 class CVariableBank;
@@ -500,6 +501,8 @@ class CScriptInterpreter {
   // Message windows (commands_window.cpp): the screen manager when it holds the window set and
   // the number is one of its eight windows, else null (the command then does nothing).
   CScreenManager* MessageWindows(int32_t window);
+  // The floating window for window numbers of 5 or more; null otherwise or without one.
+  CFloatingMessageWindow* FloatingWindow(uint8_t window);
   bool SlidesSkipped() const;
   int32_t SlideTime() const;
   // Ops 43 and 44: the rest of the instruction as the window's text program.

@@ -8,7 +8,7 @@ packages=(
   libpng-dev zlib1g-dev libvorbis-dev libogg-dev libsndfile1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick fonts-droid-fallback openbox xdotool wmctrl
+  xvfb xauth imagemagick fonts-droid-fallback openbox xdotool wmctrl x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -14,7 +14,7 @@ CommandLine Parse(std::vector<const char*> args) {
 
 TEST(CommandLine, ReadsEveryOption) {
   const CommandLine cl = Parse({"--window", "--headless", "--run-for", "2500", "--answer", "no", "--input",
-                                "in.txt", "--capture", "100=a.png", "--capture", "200=b.png", "game"});
+                                "in.txt", "--capture", "100=a.png", "--capture-popups", "200=b.png", "game"});
   ASSERT_EQ(cl.What, CommandLine::Action::Run) << cl.Error;
   EXPECT_EQ(cl.Options.DisplayChoice, AppOptions::Display::Window);
   EXPECT_TRUE(cl.Options.Headless);
@@ -25,6 +25,8 @@ TEST(CommandLine, ReadsEveryOption) {
   ASSERT_EQ(cl.Options.Captures.size(), 2u);
   EXPECT_EQ(cl.Options.Captures[1].TimeMs, 200u);
   EXPECT_EQ(cl.Options.Captures[1].File, "b.png");
+  EXPECT_FALSE(cl.Options.Captures[0].WithPopups);
+  EXPECT_TRUE(cl.Options.Captures[1].WithPopups);
   EXPECT_EQ(cl.Options.GameFolder, "game");
   EXPECT_EQ(Parse({}).Options.GameFolder, ".");
   EXPECT_EQ(Parse({"--help"}).What, CommandLine::Action::Help);
@@ -53,10 +55,14 @@ TEST(TimedInput, ParsesEveryEvent) {
                               "\n"
                               "150 press Ctrl\n200 release ctrl\n250 key F3\n260 key Return\n"
                               "300 wheel -2\n310 move 10 20\n400 close\n500 deactivate\n600 activate\n"
-                              "700 command 32803\n",
+                              "700 command 32803\n800 popup-down 40 4\n810 popup-move -20 700\n820 popup-up 1 2\n",
                               ev, err))
       << err;
-  ASSERT_EQ(ev.size(), 12u);
+  ASSERT_EQ(ev.size(), 15u);
+  EXPECT_EQ(ev[12].What, TimedInput::Kind::PopupDown);
+  EXPECT_EQ(ev[13].What, TimedInput::Kind::PopupMove);
+  EXPECT_EQ(ev[13].X, -20);
+  EXPECT_EQ(ev[14].What, TimedInput::Kind::PopupUp);
   EXPECT_EQ(ev[0].What, TimedInput::Kind::Click);
   EXPECT_EQ(ev[0].X, 400);
   EXPECT_EQ(ev[1].Y, 599);
@@ -72,7 +78,8 @@ TEST(TimedInput, ParsesEveryEvent) {
 TEST(TimedInput, ReportsTheLineOfAnError) {
   const char* bad[] = {"x click 1 1", "10", "10 click 800 0", "10 click 1", "10 key Nope", "10 jump",
                        "20 close\n10 close", "10 wheel", "10 wheel 99999999", "10 close now",
-                       "10 command", "10 command 0", "10 command 65536", "10 command -1"};
+                       "10 command", "10 command 0", "10 command 65536", "10 command -1",
+                       "10 popup-down 1", "10 popup-move 1 20000"};
   for (const char* text : bad) {
     std::vector<TimedInput> ev;
     std::string err;

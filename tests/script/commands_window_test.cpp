@@ -87,13 +87,11 @@ TEST(CommandsWindow, EachCommandReachesItsWindowOperationAndCompletes) {
        {"LoadWindow 3 \"W\" \"B\" \"M\" \"B2\" \"I1\" \"I2\""}},
       // Name 2 ends the instruction: the third name is none, not a read into the next one.
       {"op 33, 3, 0, \"W\", 0, \"B\", 0", {"LoadWindow 3 \"W\" \"B\" \"\" \"\" \"\" \"\""}},
-      // Ignored, and the floating window's commands, which have no window yet.
+      // Ignored, and the floating window's commands, which reach no message window.
       {"Ignore34 0, X\nIgnore35 0, 1, 2, 0\nIgnore36 0, 0\nIgnore176 0, 0\nSetBacklogGeometry 0, 1, 2\n"
        "SetBacklogRect 0, 1, 2, 3, 4",
        {}},
-      {"SetFloatingWindow 5, 1, 2, 3, 4, 3\nLoadFloatingSkin 0, 0, SKIN\nLoadFloatingIcons 2, 16, ICONS\n"
-       "SetFloatingItem 5, 0, 1, 2, 3",
-       {}},
+      {"SetFloatingWindow 5, 1, 2, 3, 4, 3\nSetFloatingItem 5, 0, 1, 2, 3", {}},
       // Numbers outside 0..7 reach no window, and what would wait for one completes.
       {"SetWindowFontSize 8, 24\nSetWindowFontSize 255, 24\nSetFacePosition -1, 1, 2\nSlideWindowAway 8\n"
        "SetChoiceRect 9, 0, 0, 1, 1\nChoiceControl 8, 1, 0\nShowMessage 1, 8, text \"a\"\n"

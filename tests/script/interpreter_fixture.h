@@ -41,6 +41,7 @@ class TestHost : public ScriptHost {
   uint32_t now = 0;
   SaveTime localTime{2026, 12, 6, 19, 4, 5, 6, 0};
   CScreenManager* screen = nullptr;  // what the display commands draw through (none by default)
+  CFloatingMessageWindow* floating = nullptr;  // the floating window's commands reach it (none by default)
   // What the sound commands reach (none by default), and the cursor overrides they asked for.
   CAudioDevice* audio = nullptr;
   CCdAudioPlayer* cd = nullptr;
@@ -68,6 +69,7 @@ class TestHost : public ScriptHost {
 
   GameSettings& Settings() override { return settings; }
   CScreenManager* ScreenManager() override { return screen; }
+  CFloatingMessageWindow* FloatingWindow() override { return floating; }
   bool AnyScreenOpen() override { return screenOpen; }
   void NotifyGameLoaded() override { ++gameLoaded; }
   int ShowMessageBox(const std::string& text, unsigned) override {
