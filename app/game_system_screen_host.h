@@ -33,6 +33,15 @@ class CGameSystemScreenHost : public SystemScreenHost {
   bool LoadSlotThumbnail(int32_t slot) override;
   void PostClose() override;
 
+  // The title and the in-game menu.
+  void SetCursorShape(int32_t number) override;
+  bool IsBacklogAvailable() override;
+  bool IsScreenOpen(int32_t index) override;
+  bool HasQuickSave() override;
+  bool ConfirmationsEnabled() override;
+  void QuickLoad() override;
+  bool AskQuickLoad(const char* text) override;
+
  private:
   CGameWnd& wnd_;
 };

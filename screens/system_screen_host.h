@@ -58,4 +58,18 @@ class SystemScreenHost {
   virtual bool LoadSlotThumbnail(int32_t /*slot*/) { return false; }
   // WM_CLOSE posted to the main window.
   virtual void PostClose() {}
+
+  // ---- What the title and the in-game menu use -------------------------------------------
+  // CScriptInterpreter::SetCursorShape: the base cursor (a number as scripts give it).
+  virtual void SetCursorShape(int32_t /*number*/) {}
+  // CScreenManager::IsBacklogAvailable.
+  virtual bool IsBacklogAvailable() { return false; }
+  virtual bool IsScreenOpen(int32_t /*index*/) { return false; }
+  // CGameWnd::HasQuickSave, CGameWnd::ConfirmationsEnabled and CGameWnd::QuickLoad.
+  virtual bool HasQuickSave() { return false; }
+  virtual bool ConfirmationsEnabled() { return false; }
+  virtual void QuickLoad() {}
+  // CGameWnd::ShowConfirmDialog (text, the main window's quick-load answer, the main window):
+  // a yes loads the newest quick save. The kind is set before (SetScreenMode).
+  virtual bool AskQuickLoad(const char* /*text*/) { return false; }
 };
