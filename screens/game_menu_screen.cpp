@@ -46,14 +46,11 @@ CGameMenuScreen::CGameMenuScreen(PanelHost& host, SystemScreenHost& screens)
 bool CGameMenuScreen::Open() {
   bool ok = CPanel::Open() && BindAppSurface(kCanvas, 0) && LoadPicture(kPicture, Name(kPictureName)) &&
             BindAppSurface(kSnapshot, kSnapshotKind) && CreateSurface(kWork, kWorkWidth, kWorkHeight) &&
-            LoadHitMask(Name(kMaskName));
-  for (int32_t b = 0; ok && b < kButtons; ++b) {
-    const int32_t previous = (b + kButtons - 1) % kButtons, next = (b + 1) % kButtons;
-    // The looks float over the game display itself.
-    ok = SetNavigation(b, previous, next, previous, next, previous, next, previous, next) &&
-         SetButtonImages(m_looks[static_cast<size_t>(b)], kCanvas, kPicture, FirstCell(b),
+            LoadHitMask(Name(kMaskName)) && SetRingNavigation(kButtons);
+  // The looks float over the game display itself.
+  for (int32_t b = 0; ok && b < kButtons; ++b)
+    ok = SetButtonImages(m_looks[static_cast<size_t>(b)], kCanvas, kPicture, FirstCell(b),
                          FirstCell(b) + 1, FirstCell(b) + 2, FirstCell(b) + 3);
-  }
   if (!ok) {
     Reset();
     return false;
@@ -113,10 +110,7 @@ void CGameMenuScreen::OnClosing() {
   if (m_motionPhase) return;
   if (m_slide == SlideIn) {
     m_state = Running;
-    const SurfacePoint pointer{m_lastPointerX, m_lastPointerY};
-    const int32_t under = HitTest(&pointer);
-    if (under != NoButton) DrawButtonHover(under, 0);
-    m_hovered = under;
+    HoverUnderPointer();
   } else if (m_slide == SlideOut) {
     m_inactive = 1;
     m_state = CloseRequested;
@@ -139,12 +133,7 @@ void CGameMenuScreen::OnLButtonDown(uint32_t flags, const SurfacePoint* point) {
 
 void CGameMenuScreen::OnRButtonDown(uint32_t flags, const SurfacePoint* point) {
   if (!Acts() || m_leftHeld || m_keyHeld) return;
-  if (!m_motionPhase) {
-    CloseFromInput();
-    return;
-  }
-  FinishMotions();
-  CPanel::OnRButtonDown(flags, point);
+  if (!CloseUnlessSliding()) CPanel::OnRButtonDown(flags, point);
 }
 
 void CGameMenuScreen::OnMouseMove(uint32_t flags, const SurfacePoint* point) {
@@ -153,20 +142,21 @@ void CGameMenuScreen::OnMouseMove(uint32_t flags, const SurfacePoint* point) {
 }
 
 void CGameMenuScreen::OnEscapePressed(uint32_t vk, uint32_t repeat, uint32_t flags) {
-  if (!m_motionPhase) {
-    CloseFromInput();
-    return;
-  }
-  FinishMotions();
-  CPanel::OnEscapePressed(vk, repeat, flags);
+  if (!CloseUnlessSliding()) CPanel::OnEscapePressed(vk, repeat, flags);
 }
 
-void CGameMenuScreen::CloseFromInput() {
+bool CGameMenuScreen::CloseUnlessSliding() {
+  if (m_motionPhase) {
+    FinishMotions();
+    return false;
+  }
   // Once the buttons have slid out the menu is already on its way.
-  if (m_slide == SlideOut) return;
-  m_lastActivated = kClose;
-  OnButton(kClose);
-  Flush();
+  if (m_slide != SlideOut) {
+    m_lastActivated = kClose;
+    OnButton(kClose);
+    Flush();
+  }
+  return true;
 }
 
 void CGameMenuScreen::OnButton(int32_t button) {

@@ -41,7 +41,8 @@ class CGameMenuScreen : public CSystemScreen {
   uint8_t m_slide = SlideNone;
 
  private:
-  // The close button's action, which the right button and Esc take while nothing slides.
-  void CloseFromInput();
+  // The right button and Esc: the close button's action while nothing slides (true), else the
+  // slide ends at once and the panel's own handling follows (false).
+  bool CloseUnlessSliding();
   void DrawLook(int32_t button, ButtonLook look);
 };

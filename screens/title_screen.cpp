@@ -47,13 +47,11 @@ CTitleScreen::CTitleScreen(PanelHost& host, SystemScreenHost& screens)
     : CSystemScreen(host, screens, TitleIntroMode) {}
 
 bool CTitleScreen::Open(int32_t variable) {
-  bool ok = CPanel::Open() && BindAppSurface(kCanvas, 0) && LoadHitMask(kMask);
-  for (int32_t b = 0; ok && b < kButtons; ++b) {
-    const int32_t previous = (b + kButtons - 1) % kButtons, next = (b + 1) % kButtons;
-    ok = SetNavigation(b, previous, next, previous, next, previous, next, previous, next) &&
-         SetButtonImages(m_looks[static_cast<size_t>(b)], kPicture, kParts, NormalCell(b),
+  bool ok = CPanel::Open() && BindAppSurface(kCanvas, 0) && LoadHitMask(kMask) &&
+            SetRingNavigation(kButtons);
+  for (int32_t b = 0; ok && b < kButtons; ++b)
+    ok = SetButtonImages(m_looks[static_cast<size_t>(b)], kPicture, kParts, NormalCell(b),
                          NormalCell(b) + kButtons, NormalCell(b) + 2 * kButtons, -1);
-  }
   if (!ok) {
     Reset();
     return false;
@@ -118,11 +116,8 @@ void CTitleScreen::OnClosing() {
     return;
   }
   m_state = Running;
-  const SurfacePoint pointer{m_lastPointerX, m_lastPointerY};
-  const int32_t under = HitTest(&pointer);
-  if (under != NoButton) DrawButtonHover(under, 0);
+  const int32_t under = HoverUnderPointer();
   if (under != m_lastActivated && m_lastActivated != NoButton) DrawButtonNormal(m_lastActivated, 0);
-  m_hovered = under;
   m_pressed = NoButton;
   Flush();
 }

@@ -88,29 +88,6 @@ struct ScreensGame : e2e::GameEnv {
                                              std::to_string(kW) + "," + std::to_string(kH) + "," + std::to_string(b)});
     return Qvpic(args);
   }
-  ::testing::AssertionResult Scenario(const std::string& text) const {
-    if (!e2e::WriteFile(dir / "START.txt", text)) return ::testing::AssertionFailure() << "cannot write";
-    const e2e::RunResult as = e2e::Run(e2e::ToolPath("isfasm/isfasm"), {dir / "START.txt", game + "/CHT/START.isf"});
-    if (as.exitCode != 0) return ::testing::AssertionFailure() << as.err;
-    return ::testing::AssertionSuccess();
-  }
-  // Runs for `ms` with the timed input and a capture at each time, read into `shots`.
-  e2e::RunResult Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
-                      std::vector<e2e::Picture>& shots) const {
-    std::vector<std::string> args = {"--headless", "--run-for", std::to_string(ms)};
-    if (!input.empty()) {
-      e2e::WriteFile(dir / "input.txt", input);
-      args.insert(args.end(), {"--input", dir / "input.txt"});
-    }
-    for (uint32_t t : times) args.insert(args.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
-    args.push_back(game);
-    e2e::RunResult r = Quorvane(args, 60000);
-    shots.assign(times.size(), {});
-    for (size_t i = 0; i < times.size(); ++i)
-      if (!e2e::ReadPng(Shot(times[i]), shots[i])) shots[i] = {};
-    return r;
-  }
-  std::string Shot(uint32_t t) const { return dir / ("at" + std::to_string(t) + ".png"); }
 };
 
 // The script's commands these tests need may not be in the build yet: the test is then skipped.
