@@ -1,6 +1,5 @@
 #include "app/game_system_screen_host.h"
 
-#include "app/cursor_set.h"
 #include "app/game_wnd.h"
 #include "graphics/screen_manager.h"
 #include "platform/cursor.h"
@@ -34,6 +33,10 @@ void CGameSystemScreenHost::FlushKeyState() {
 CSoundManager* CGameSystemScreenHost::SoundManager() { return wnd_.SoundManager(); }
 
 bool CGameSystemScreenHost::LoadAllThumbnails() { return wnd_.LoadAllThumbnails(); }
+
+void CGameSystemScreenHost::SetCursorShape(int32_t number) {
+  if (CScriptInterpreter* interp = wnd_.Interpreter()) interp->SetCursorShape(number);
+}
 
 void CGameSystemScreenHost::ResetScreen(int32_t index) {
   if (CSystemScreenStack* stack = wnd_.SystemScreenStack()) stack->ResetScreen(index);
@@ -78,10 +81,6 @@ int QuickLoadAnswer(int result, void* user) {
 }
 
 }  // namespace
-
-void CGameSystemScreenHost::SetCursorShape(int32_t number) {
-  if (CCursorSet* cursors = wnd_.CursorSet()) cursors->SetBase(number);
-}
 
 bool CGameSystemScreenHost::IsBacklogAvailable() {
   return wnd_.ScreenManager() && wnd_.ScreenManager()->IsBacklogAvailable();

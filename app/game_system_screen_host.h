@@ -17,6 +17,7 @@ class CGameSystemScreenHost : public SystemScreenHost {
   CSoundManager* SoundManager() override;
   bool LoadAllThumbnails() override;
 
+  void SetCursorShape(int32_t number) override;
   void ResetScreen(int32_t index) override;
   uint8_t QuickSaveAllowed() override;
   uint8_t QuickLoadAllowed() override;
@@ -34,7 +35,6 @@ class CGameSystemScreenHost : public SystemScreenHost {
   void PostClose() override;
 
   // The title and the in-game menu.
-  void SetCursorShape(int32_t number) override;
   bool IsBacklogAvailable() override;
   bool IsScreenOpen(int32_t index) override;
   bool HasQuickSave() override;

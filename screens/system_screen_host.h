@@ -36,6 +36,8 @@ class SystemScreenHost {
   virtual bool LoadAllThumbnails() { return false; }
 
   // ---- What the screens use --------------------------------------------------------------
+  // CScriptInterpreter::SetCursorShape: the base cursor by the number a panel saved at opening.
+  virtual void SetCursorShape(int32_t /*number*/) {}
   // CSystemScreenStack::ResetScreen of the stack that owns the screen.
   virtual void ResetScreen(int32_t /*index*/) {}
   // The main window's quick-save-allowed and quick-load-allowed bytes.
@@ -60,8 +62,6 @@ class SystemScreenHost {
   virtual void PostClose() {}
 
   // ---- What the title and the in-game menu use -------------------------------------------
-  // CScriptInterpreter::SetCursorShape: the base cursor (a number as scripts give it).
-  virtual void SetCursorShape(int32_t /*number*/) {}
   // CScreenManager::IsBacklogAvailable.
   virtual bool IsBacklogAvailable() { return false; }
   virtual bool IsScreenOpen(int32_t /*index*/) { return false; }
