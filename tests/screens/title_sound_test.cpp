@@ -3,45 +3,25 @@
 // effects muted.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "data/data_set.h"
 #include "screens/title_screen.h"
-#include "sound/audio_device.h"
-#include "sound/sound_manager.h"
 #include "tests/screens/screen_fixture.h"
-#include "tests/sound/sound_fixture.h"
+#include "tests/screens/screen_sound.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace screentest;
+
+constexpr size_t kClick = 3000, kHover = 4000, kOtherHover = 5000;
 
 class TitleSound : public ::testing::Test {
  protected:
   void SetUp() override {
-    soundtest::HeadlessAt(7000);
-    char tmpl[] = "/tmp/qv_titlesound_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    fs::create_directories(root_ / "SE");
-    soundtest::WaveSpec wave;
-    wave.data = soundtest::Ramp16(4000);
-    for (const char* name : {"TITLE01.wav", "TITLE03.wav"}) {
-      std::ofstream f(root_ / "SE" / name, std::ios::binary);
-      const auto bytes = soundtest::MakeWave(wave);
-      f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ASSERT_TRUE(effects_.Open((root_ / "SE").string(), 0, false));
-    ASSERT_EQ(device_.Init(nullptr), AudioReady);
-    manager = device_.SoundManager();
-    panels.audio = &device_;
-    panels.effectData = &effects_;
+    sound.Put("TITLE01", kClick);
+    sound.Put("TITLE03", kHover);
+    ASSERT_TRUE(sound.Start(panels));
     panels.MakeCanvas(90, 90, 90);
     panels.pictures["tit_h.ggp"] = PlainPicture(0xFF406080);
     panels.pictures["tit_p.ggp"] = ButtonSheet(5, 3, [](int32_t b, int32_t k) { return b + 1 + 5 * k; });
@@ -54,17 +34,13 @@ class TitleSound : public ::testing::Test {
     title.Update(now, &pointer);
     ASSERT_EQ(title.m_state, Running);
   }
-  void TearDown() override { fs::remove_all(root_); }
   void MoveTo(int32_t b) {
     pointer = {kButtonX + 5, ButtonY(b) + 5};
     title.Update(now += 17, &pointer);
   }
+  bool Playing(int channel) { return sound.manager->IsPlaying(channel); }
 
-  fs::path root_;
-  CDataSet effects_;
-  soundtest::TestHost soundHost_;
-  CAudioDevice device_{&soundHost_};
-  CSoundManager* manager = nullptr;
+  ScreenSound sound;
   ScreenPanelHost panels;
   ActionsHost screens;
   CTitleScreen title{panels, screens};
@@ -74,26 +50,28 @@ class TitleSound : public ::testing::Test {
 
 TEST_F(TitleSound, HoverPlaysOnItsOwnChannelAgainWithoutTheFileAndClicksOnTheFirst) {
   MoveTo(1);
-  EXPECT_TRUE(manager->IsPlaying(PanelSoundChannel + 1));
-  EXPECT_FALSE(manager->IsPlaying(PanelSoundChannel));
-  // The second hover needs no file: the sound loaded on channel 36 plays again.
-  manager->Stop(PanelSoundChannel + 1, false);
-  fs::remove(root_ / "SE" / "TITLE03.wav");
+  EXPECT_TRUE(Playing(PanelSoundChannel + 1));
+  EXPECT_FALSE(Playing(PanelSoundChannel));
+  // The second hover does not read the file again: what channel 36 holds plays once more.
+  sound.manager->Stop(PanelSoundChannel + 1, false);
+  sound.Put("TITLE03", kOtherHover);
   MoveTo(2);
-  EXPECT_TRUE(manager->IsPlaying(PanelSoundChannel + 1));
+  EXPECT_TRUE(Playing(PanelSoundChannel + 1));
+  EXPECT_EQ(sound.Loaded(PanelSoundChannel + 1), ScreenSound::LoadedBytes(kHover));
   const SurfacePoint p{kButtonX + 10, ButtonY(3) + 10};
   title.OnLButtonDown(0, &p);
-  EXPECT_TRUE(manager->IsPlaying(PanelSoundChannel));
+  EXPECT_EQ(sound.Loaded(PanelSoundChannel), ScreenSound::LoadedBytes(kClick));
+  EXPECT_TRUE(Playing(PanelSoundChannel));
   EXPECT_TRUE(panels.messages.empty());
 }
 
 TEST_F(TitleSound, MutedEffectsPlayNothing) {
-  manager->MuteEffects(true);
+  sound.manager->MuteEffects(true);
   MoveTo(1);
   const SurfacePoint p{kButtonX + 10, ButtonY(1) + 10};
   title.OnLButtonDown(0, &p);
-  EXPECT_FALSE(manager->IsPlaying(PanelSoundChannel + 1));
-  EXPECT_FALSE(manager->IsPlaying(PanelSoundChannel));
+  EXPECT_FALSE(Playing(PanelSoundChannel + 1));
+  EXPECT_FALSE(Playing(PanelSoundChannel));
 }
 
 }  // namespace
