@@ -1,7 +1,7 @@
 #include "app/game_system_screen_host.h"
 
-#include "app/cursor_set.h"
 #include "app/game_wnd.h"
+#include "graphics/screen_manager.h"
 #include "platform/cursor.h"
 #include "screens/system_screen_stack.h"
 #include "script/script_interpreter.h"
@@ -82,4 +82,36 @@ void CGameSystemScreenHost::LoadSlotAndResume(int32_t slot) {
 std::string CGameSystemScreenHost::ThumbnailPictureName() {
   CScriptInterpreter* interp = wnd_.Interpreter();
   return interp ? interp->Host().GetThumbnailPictureName() : std::string();
+}
+
+// ---- The title and the in-game menu ----------------------------------------------------------
+
+namespace {
+
+// The answer to the quick-load question: the dialog has cleared both quick bytes at a yes; a no
+// keeps the button that answered from also advancing the message.
+int QuickLoadAnswer(int result, void* user) {
+  auto* wnd = static_cast<CGameWnd*>(user);
+  if (!wnd) return 1;
+  if (result) {
+    wnd->QuickLoad();
+  } else if (CScriptInterpreter* interp = wnd->Interpreter()) {
+    interp->SetButtonGuard(1);
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool CGameSystemScreenHost::IsBacklogAvailable() {
+  return wnd_.ScreenManager() && wnd_.ScreenManager()->IsBacklogAvailable();
+}
+
+bool CGameSystemScreenHost::IsScreenOpen(int32_t index) { return wnd_.IsScreenOpen(index); }
+bool CGameSystemScreenHost::HasQuickSave() { return wnd_.HasQuickSave(); }
+bool CGameSystemScreenHost::ConfirmationsEnabled() { return wnd_.ConfirmationsEnabled(); }
+void CGameSystemScreenHost::QuickLoad() { wnd_.QuickLoad(); }
+
+bool CGameSystemScreenHost::AskQuickLoad(const char* text) {
+  return wnd_.ShowConfirmDialog(text, QuickLoadAnswer, &wnd_);
 }

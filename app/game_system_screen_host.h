@@ -40,6 +40,14 @@ class CGameSystemScreenHost : public SystemScreenHost {
   void LoadSlotAndResume(int32_t slot) override;
   std::string ThumbnailPictureName() override;
 
+  // The title and the in-game menu.
+  bool IsBacklogAvailable() override;
+  bool IsScreenOpen(int32_t index) override;
+  bool HasQuickSave() override;
+  bool ConfirmationsEnabled() override;
+  void QuickLoad() override;
+  bool AskQuickLoad(const char* text) override;
+
  private:
   CGameWnd& wnd_;
 };

@@ -274,6 +274,8 @@ class CPanel {
   // the effect speed (blocking), or copied into slot 0 at once.
   bool FadeFromSlot(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height, int32_t tx,
                     int32_t ty, uint32_t duration, int32_t noSkip);
+  // (100 - effect speed) x duration / 100, the stored speed byte held to 0..100.
+  uint32_t ScaleByEffectSpeed(uint32_t duration) const;
 
   // ---- Motion sprites (panels/panel_motion.cpp) ---------------------------------------------
   // A rectangle of the slot moves over the screen canvas from one point to another in

@@ -171,16 +171,20 @@ bool CPanel::DrawText(int32_t slot, int32_t x, int32_t y, const char* text, int3
   return true;
 }
 
+uint32_t CPanel::ScaleByEffectSpeed(uint32_t duration) const {
+  // The byte comes from the save file: above 100 the scaled time would wrap to hours.
+  const int speed = std::clamp(m_host->EffectSpeed(), 0, kMaxEffectSpeed);
+  return static_cast<uint32_t>(uint64_t(kMaxEffectSpeed - speed) * duration / kMaxEffectSpeed);
+}
+
 bool CPanel::FadeFromSlot(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height,
                           int32_t tx, int32_t ty, uint32_t duration, int32_t noSkip) {
   const CSurface* source = SlotSurface(slot);
   if (!source) return false;
-  // The byte comes from the save file: above 100 the scaled time would wrap to hours.
-  const int speed = std::clamp(m_host->EffectSpeed(), 0, kMaxEffectSpeed);
-  const uint64_t scaled = uint64_t(kMaxEffectSpeed - speed) * duration / kMaxEffectSpeed;
+  const uint32_t scaled = ScaleByEffectSpeed(duration);
   // Where the cross-fade cannot run (no page shown yet, no canvas) the picture still arrives.
-  if (scaled == 0 || !m_host->CrossFadeSurface(source, x, y, width, height, tx, ty,
-                                               static_cast<uint32_t>(scaled), noSkip)) {
+  if (scaled == 0 || !m_host->CrossFadeSurface(source, x, y, width, height, tx, ty, scaled,
+                                               noSkip)) {
     Blit(kCopy, slot, x, y, width, height, kCanvasSlot, tx, ty);
     Flush();
   }

@@ -24,6 +24,27 @@ class CSystemScreen : public CPanel {
   std::optional<uint32_t> WakeTime() const { return m_wakeAt; }
 
  protected:
+  // Buttons 0..count-1 in a ring for the keys: up and left go to the previous one, down and
+  // right to the next, the onward neighbours the same. False when a number names no button.
+  bool SetRingNavigation(int32_t count) {
+    bool ok = count > 0;
+    for (int32_t b = 0; ok && b < count; ++b) {
+      const int32_t previous = (b + count - 1) % count, next = (b + 1) % count;
+      ok = SetNavigation(b, previous, next, previous, next, previous, next, previous, next);
+    }
+    return ok;
+  }
+  // The button under the pointer as the last update saw it, drawn hovered without its sound and
+  // made the hovered one (NoButton for none); for a screen that is on top again or has stopped
+  // moving.
+  int32_t HoverUnderPointer() {
+    const SurfacePoint pointer{m_lastPointerX, m_lastPointerY};
+    const int32_t under = HitTest(&pointer);
+    if (under != NoButton) DrawButtonHover(under, 0);
+    m_hovered = under;
+    return under;
+  }
+
   void WakeAt(uint32_t time) { m_wakeAt = time; }
   void ClearWake() { m_wakeAt.reset(); }
 

@@ -72,4 +72,16 @@ class SystemScreenHost {
   virtual void LoadSlotAndResume(int32_t /*slot*/) {}
   // The main window's thumbnail picture named by the scenario; empty for none.
   virtual std::string ThumbnailPictureName() { return {}; }
+
+  // ---- What the title and the in-game menu use -------------------------------------------
+  // CScreenManager::IsBacklogAvailable.
+  virtual bool IsBacklogAvailable() { return false; }
+  virtual bool IsScreenOpen(int32_t /*index*/) { return false; }
+  // CGameWnd::HasQuickSave, CGameWnd::ConfirmationsEnabled and CGameWnd::QuickLoad.
+  virtual bool HasQuickSave() { return false; }
+  virtual bool ConfirmationsEnabled() { return false; }
+  virtual void QuickLoad() {}
+  // CGameWnd::ShowConfirmDialog (text, the main window's quick-load answer, the main window):
+  // a yes loads the newest quick save. The kind is set before (SetScreenMode).
+  virtual bool AskQuickLoad(const char* /*text*/) { return false; }
 };

@@ -205,6 +205,29 @@ RunResult GameEnv::Quorvane(const std::vector<std::string>& args, int limitMs) c
   return Run(QuorvanePath(), args, env, limitMs);
 }
 
+::testing::AssertionResult GameEnv::Scenario(const std::string& text) const {
+  if (!WriteFile(dir / "START.txt", text)) return ::testing::AssertionFailure() << "cannot write the scenario";
+  const RunResult as = Run(ToolPath("isfasm/isfasm"), {dir / "START.txt", game + "/CHT/START.isf"});
+  if (as.exitCode != 0) return ::testing::AssertionFailure() << as.err;
+  return ::testing::AssertionSuccess();
+}
+
+RunResult GameEnv::Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
+                        std::vector<Picture>& shots) const {
+  std::vector<std::string> args = {"--headless", "--run-for", std::to_string(ms)};
+  if (!input.empty()) {
+    WriteFile(dir / "input.txt", input);
+    args.insert(args.end(), {"--input", dir / "input.txt"});
+  }
+  for (uint32_t t : times) args.insert(args.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
+  args.push_back(game);
+  RunResult r = Quorvane(args, 60000);
+  shots.assign(times.size(), {});
+  for (size_t i = 0; i < times.size(); ++i)
+    if (!ReadPng(Shot(times[i]), shots[i])) shots[i] = {};
+  return r;
+}
+
 ::testing::AssertionResult PixelIs(const Picture& p, int x, int y, Rgb want) {
   const uint8_t* c = p.at(x, y);
   if (c[0] == want.r && c[1] == want.g && c[2] == want.b) return ::testing::AssertionSuccess();

@@ -51,6 +51,8 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env = {});
 int Wait(pid_t pid, int limitMs);
 
+struct Picture;
+
 // A game environment: a scratch folder holding the game folder "game" (written by qv_smokedata
 // with `smokeArgs`) and private config and runtime folders, so no test sees the user's registry
 // stand-in or another test's instance lock.
@@ -61,6 +63,13 @@ struct GameEnv {
   explicit GameEnv(const std::vector<std::string>& smokeArgs = {});
   bool ok = false;
   RunResult Quorvane(const std::vector<std::string>& args, int limitMs = 30000) const;
+  // Assembles the scenario text into the game's "CHT/START.isf".
+  ::testing::AssertionResult Scenario(const std::string& text) const;
+  // Runs the game headless for `ms` with the timed input (none when empty) and a capture at each
+  // time, read into `shots` in the order of `times` (empty for a capture that was not written).
+  RunResult Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
+                 std::vector<Picture>& shots) const;
+  std::string Shot(uint32_t t) const { return dir / ("at" + std::to_string(t) + ".png"); }
 };
 
 // A decoded PNG (8-bit RGB or RGBA, stored as RGB).
