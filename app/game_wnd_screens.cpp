@@ -195,7 +195,7 @@ int CGameWnd::PickQuickSaveSlot(bool forSaving) {
 }
 
 void CGameWnd::QuickSaveKey() {
-  if (!quickSaveAllowed || MovieRunning() || IsScreenOpen(ScreenConfirm)) return;
+  if (!quickSaveAllowed || !m_pMoviePlayer || MovieRunning() || IsScreenOpen(ScreenConfirm)) return;
   PlaySystemSound("TITLE01", true, -1);
   if (!ConfirmationsEnabled()) {
     QuickSave();
@@ -209,8 +209,8 @@ void CGameWnd::QuickSaveKey() {
 
 void CGameWnd::QuickLoadKey() {
   CScriptInterpreter* interp = m_pScriptInterpreter;
-  if (!quickLoadAllowed || !interp || interp->GetWaitQuickKeys() != 1 || !HasQuickSave() || MovieRunning() ||
-      IsScreenOpen(ScreenConfirm))
+  if (!quickLoadAllowed || !interp || interp->GetWaitQuickKeys() != 1 || !HasQuickSave() || !m_pMoviePlayer ||
+      MovieRunning() || IsScreenOpen(ScreenConfirm))
     return;
   PlaySystemSound("TITLE01", true, -1);
   if (!ConfirmationsEnabled()) {

@@ -174,7 +174,9 @@ void CConfirmDialog::OnLButtonDown(uint32_t flags, const SurfacePoint* point) {
 }
 
 void CConfirmDialog::OnRButtonDown(uint32_t flags, const SurfacePoint* point) {
-  if (!TakesInput() || m_leftHeld || m_keyHeld) return;
+  // Only the base's highlight drop waits for the other button and the keys; the right click
+  // answers no whenever the question runs.
+  if (!TakesInput()) return;
   CPanel::OnRButtonDown(flags, point);
   DrawButtonPressed(kNo, 1);
   OnButton(kNo);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_app.h"
@@ -14,6 +15,7 @@
 #include "app/game_script_host.h"
 #include "app/game_system_screen_host.h"
 #include "app/game_wnd.h"
+#include "movie/movie_player.h"
 #include "platform/backend.h"
 #include "save/save_file.h"
 #include "screens/system_screen_stack.h"
@@ -74,6 +76,7 @@ class QuickSave : public ::testing::Test {
     w.m_pSystemScreenHost = new CGameSystemScreenHost(w);
     w.m_pSystemScreenStack = new CSystemScreenStack(*w.m_pPanelHost, *w.m_pSystemScreenHost);
     EXPECT_TRUE(w.m_pSystemScreenStack->Create());
+    w.m_pMoviePlayer = new CMoviePlayer(nullptr);
     return w;
   }
   const uint8_t* SheetPixel(int slot, int x, int y) {
@@ -142,6 +145,11 @@ TEST_F(QuickSave, TheQuickKeysDoNothingWithoutTheirPermissionAndActAtOnceWithCon
   w.QuickSaveKey();
   EXPECT_FALSE(w.HasQuickSave());
   w.quickSaveAllowed = 1;
+  // The keys ask the movie player whether a movie runs: without one they do nothing.
+  CMoviePlayer* movie = std::exchange(w.m_pMoviePlayer, nullptr);
+  w.QuickSaveKey();
+  EXPECT_FALSE(w.HasQuickSave());
+  w.m_pMoviePlayer = movie;
   w.QuickSaveKey();
   EXPECT_TRUE(w.Interpreter()->IsSlotUsed(50));
   EXPECT_FALSE(w.AnyScreenOpen());
@@ -155,6 +163,10 @@ TEST_F(QuickSave, TheQuickKeysDoNothingWithoutTheirPermissionAndActAtOnceWithCon
   w.QuickLoadKey();
   EXPECT_EQ(w.quickSaveAllowed, 1);
   w.Interpreter()->SetWaitQuickKeys(1);
+  movie = std::exchange(w.m_pMoviePlayer, nullptr);
+  w.QuickLoadKey();
+  EXPECT_EQ(w.quickSaveAllowed, 1);
+  w.m_pMoviePlayer = movie;
   w.QuickLoadKey();
   EXPECT_EQ(w.quickSaveAllowed, 0) << "a load without the question takes both permissions";
   EXPECT_EQ(w.quickLoadAllowed, 0);

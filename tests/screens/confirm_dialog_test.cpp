@@ -152,6 +152,12 @@ TEST_F(ConfirmDialog, MouseAndKeysAnswerWithTheirSounds) {
       {"click yes", [](CSystemScreenStack& s) { s.OnLButtonDown(0, &kYesAt); }, 1, kTitle01},
       {"click no", [](CSystemScreenStack& s) { s.OnLButtonDown(0, &kNoAt); }, 0, kTitle02},
       {"right click", [](CSystemScreenStack& s) { s.OnRButtonDown(0, &kOutside); }, 0, kTitle02},
+      {"right click while a key is held",
+       [](CSystemScreenStack& s) {
+         s.OnKeyDown(plat::VK_SHIFT, 1, 0);
+         s.OnRButtonDown(0, &kOutside);
+       },
+       0, kTitle02},
       {"Esc", [](CSystemScreenStack& s) { s.OnKeyDown(plat::VK_ESCAPE, 1, 0); }, 0, kTitle02},
       {"Enter with nothing hovered: the focused yes",
        [](CSystemScreenStack& s) { s.OnKeyDown(plat::VK_RETURN, 1, 0); }, 1, kTitle01},
