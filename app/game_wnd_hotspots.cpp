@@ -3,6 +3,8 @@
 // hotspot's index, and how it was picked). A waiting choice holds the script's command until a
 // click; a polled one samples the pointer, the keyboard selection and the buttons once.
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "app/game_wnd.h"
@@ -21,6 +23,8 @@ constexpr int kKeyConfirm = 2;
 constexpr int kKeyCancel = -1;
 constexpr int kPointerOutside = -2;
 constexpr int32_t kPageCount = 128;
+// Far beyond the largest page, and small enough that an edge minus another still fits 32 bits.
+constexpr int64_t kEdgeBound = int64_t{1} << 29;
 
 bool InsideClient(int x, int y) {
   return x >= 0 && x < CScreenManager::kScreenWidth && y >= 0 && y < CScreenManager::kScreenHeight;
@@ -54,8 +58,15 @@ void CGameWnd::DrawHotspotHighlight(int i) {
   if (i < 0 || i >= kHotspotSlots || !m_pScreenManager) return;
   const HotspotRecord& r = hotspots_.Record(i);
   CScreenManager& sm = *m_pScreenManager;
-  sm.FillRect(sm.GetDisplayPage(), r.colour[2], r.colour[1], r.colour[0], r.left + sm.ScrollX(),
-              r.top + sm.ScrollY(), r.right - r.left, r.bottom - r.top, true);
+  // The edges are the script's values: a hotspot may span more than a 32-bit size can say, and
+  // the scroll offset moves it further. Edges far outside any page are the same to the XOR.
+  auto edge = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -kEdgeBound, kEdgeBound)); };
+  const int32_t left = edge(int64_t{r.left} + sm.ScrollX());
+  const int32_t top = edge(int64_t{r.top} + sm.ScrollY());
+  const int32_t right = edge(int64_t{r.right} + sm.ScrollX());
+  const int32_t bottom = edge(int64_t{r.bottom} + sm.ScrollY());
+  sm.FillRect(sm.GetDisplayPage(), r.colour[2], r.colour[1], r.colour[0], left, top, right - left, bottom - top,
+              true);
   hotspotDrawn_.flip(static_cast<size_t>(i));
 }
 

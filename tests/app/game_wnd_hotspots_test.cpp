@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <set>
 
@@ -10,6 +12,8 @@
 #include "app/game_script_host.h"
 #include "app/game_wnd.h"
 #include "app/input_state.h"
+#include "graphics/screen_manager.h"
+#include "graphics/surface.h"
 #include "platform/backend.h"
 #include "platform/cursor.h"
 #include "platform/input.h"
@@ -120,6 +124,50 @@ TEST_F(PolledChoice, TheIndexComesFromTheSelectionThenThePointer) {
   plat::SetCursorPos(50, 50);
   wnd_->currentHotspot = 1;  // the selection wins, and a disabled selection reports none
   EXPECT_EQ(Poll(false, false).index, -1);
+}
+
+// The highlight is the record's rectangle XORed on the display page, whatever the script's edges.
+TEST_F(PolledChoice, AWaitingChoiceHighlightsAHotspotOfAnySizeUnderThePointer) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* what;
+    int32_t left, top, right, bottom;
+  } const cases[] = {
+      {"on the screen", 0, 0, 800, 600},
+      {"wider than a 32-bit size", -2000000000, -2000000000, 2000000000, 2000000000},
+      {"every coordinate there is", kMin, kMin, kMax, kMax},
+  };
+  for (const Case& c : cases) {
+    wnd_->m_pScreenManager = new CScreenManager();
+    ASSERT_EQ(wnd_->m_pScreenManager->CreateSurfaces(), 1);
+    ASSERT_EQ(wnd_->m_pScreenManager->CreatePage(0, 800, 600), 1);
+    wnd_->m_pScreenManager->ShowPage(0, 0, 0);
+    HotspotRecord r;
+    r.left = c.left;
+    r.top = c.top;
+    r.right = c.right;
+    r.bottom = c.bottom;
+    r.id = 7;
+    r.colour[0] = 10;  // blue, green, red
+    r.colour[1] = 20;
+    r.colour[2] = 30;
+    wnd_->DefineHotspot(0, r);
+    plat::SetCursorPos(10, 10);
+    wnd_->BeginChoice(kIndexVariable, kKeyVariable, 1, false, false);
+    const CSurface* page = wnd_->m_pScreenManager->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{799, 599}}) {
+      const uint8_t* p = page->Row(y) + 4 * x;
+      EXPECT_EQ(int{p[0]}, 10) << c.what << " at " << x << ", " << y;
+      EXPECT_EQ(int{p[1]}, 20) << c.what;
+      EXPECT_EQ(int{p[2]}, 30) << c.what;
+    }
+    wnd_->ClickHotspot(10, 10, 1);  // takes it off again
+    EXPECT_EQ(int{page->Row(10)[40]}, 0) << c.what;
+    delete wnd_->m_pScreenManager;
+    wnd_->m_pScreenManager = nullptr;
+  }
 }
 
 }  // namespace
