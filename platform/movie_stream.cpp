@@ -461,11 +461,18 @@ const Rect& MovieStream::GetRect() const { return impl_->rect; }
 
 bool MovieStream::Run(Window* window, uint32_t notifyMessage) {
   Impl& m = *impl_;
-  if (m.completed) return false;
   if (m.window && m.window != window) m.Detach();
   m.window = window;
   m.notifyMessage = notifyMessage;
   m.Attach();
+  if (m.completed) {
+    // It ended while held (the window went away before it read the end): it stands at its end,
+    // and tells the end again, or nothing would ever stop it.
+    m.running = true;
+    m.completionPending = true;
+    if (window && notifyMessage) window->PostMessage(notifyMessage, 0, 0);
+    return true;
+  }
   if (m.running) return true;
   m.running = true;
   m.runStartMs = TimeMs();

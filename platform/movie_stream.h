@@ -37,7 +37,8 @@ class MovieStream {
   void SetRect(const Rect& rect);
   const Rect& GetRect() const;
   // Shows the picture in `window` (which also gets the end message `notifyMessage`; 0 posts
-  // nothing) and plays from where it stands. False when it cannot start.
+  // nothing) and plays from where it stands; a movie already played to its end posts its end
+  // message again. False when it cannot start.
   bool Run(Window* window, uint32_t notifyMessage);
   // Holds the picture and the sound where they are; Run goes on from there.
   bool Pause();

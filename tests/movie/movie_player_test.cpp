@@ -15,6 +15,7 @@
 
 #include "movie/movie_player.h"
 #include "platform/audio_mixer.h"
+#include "platform/application.h"
 #include "platform/audio_output.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -55,6 +56,11 @@ bool Near(uint32_t a, uint32_t b) {
 // A window whose own painting is black: what shows through where no picture is.
 class BlackWindow : public plat::Window {
  public:
+  intptr_t OnUserMessage(uint32_t msg, uintptr_t, intptr_t) override {
+    if (msg == MovieEventMessage) ++movieMessages;
+    return 0;
+  }
+  int movieMessages = 0;  // the end messages the window has received
   void OnPaint() override {
     const plat::Rect& r = UpdateRect();
     for (int y = r.top; y < r.bottom; ++y)
@@ -173,6 +179,28 @@ TEST_F(MoviePlayerTest, PauseHoldsThePictureAndTheTime) {
   ASSERT_TRUE(player.Pause());
   ASSERT_TRUE(player.Resume());
   EXPECT_EQ(player.GetState(), MovieRunning);
+}
+
+// The window went away between the movie's end and the reading of its events: when it comes back
+// the movie runs again, and its end is told once more, so that it can be stopped.
+TEST_F(MoviePlayerTest, AMovieThatEndedWhilePausedEndsWhenItRunsAgain) {
+  for (bool byPlay : {false, true}) {
+    SCOPED_TRACE(byPlay ? "Play (restored)" : "Resume (activated)");
+    plat::Application loop;
+    ASSERT_TRUE(player.Open(WriteTemp("ended.avi", TestMovie(false))));
+    ASSERT_TRUE(player.Play(&window));
+    Advance(700);  // past the last picture; the end is posted but not read yet
+    loop.DispatchPending();
+    EXPECT_EQ(window.movieMessages, 1);
+    ASSERT_TRUE(player.Pause());
+    ASSERT_TRUE(byPlay ? player.Play(&window) : player.Resume());
+    EXPECT_EQ(player.GetState(), MovieRunning);
+    loop.DispatchPending();
+    EXPECT_EQ(window.movieMessages, 2) << "the end message again";
+    EXPECT_EQ(player.PumpEvents(), MovieComplete);
+    EXPECT_TRUE(player.Stop());
+    window.movieMessages = 0;
+  }
 }
 
 TEST_F(MoviePlayerTest, SetRectOnlyStoresWhileNothingShowsAndMovesAPictureOnShow) {
