@@ -34,6 +34,14 @@ class CGameSystemScreenHost : public SystemScreenHost {
   bool LoadSlotThumbnail(int32_t slot) override;
   void PostClose() override;
 
+  GameSettings* EditSettings() override;
+  uint8_t HeaderByte(uint32_t offset) override;
+  void SetHeaderByte(uint32_t offset, uint8_t value) override;
+  void SetFullScreen(bool on) override;
+  bool IsTextSpeedOn() override;
+  void SetMessageTypingDelay(int32_t window, int32_t delay) override;
+  void PostCommand(uint32_t id) override;
+
  private:
   CGameWnd& wnd_;
 };
