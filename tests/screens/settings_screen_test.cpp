@@ -325,6 +325,25 @@ TEST_F(SettingsScreen, OkHeldShowsItPressedRefusesTheRestAndItsReleaseCommits) {
   EXPECT_FALSE(screens.headerWrites.empty()) << "committed";
 }
 
+TEST_F(SettingsScreen, EnterOnOkCommitsOnItsReleaseAndNotWhileTheLeftButtonIsHeld) {
+  Open();
+  const SurfacePoint ok = Inside(S::Ok);
+  stack.OnMouseMove(0, &ok);
+  stack.OnKeyDown(plat::VK_RETURN, 1, 0);
+  EXPECT_TRUE(Screen().ConfirmPending());
+  host.mainWindow = true;  // the update samples the held buttons
+  host.keysDown[plat::VK_LBUTTON] = true;
+  Tick();
+  stack.OnKeyUp(plat::VK_RETURN, 1, 0);
+  EXPECT_EQ(Screen().m_state, Running) << "the release with the left button held is ignored";
+  host.keysDown[plat::VK_LBUTTON] = false;
+  Tick();
+  stack.OnKeyDown(plat::VK_RETURN, 1, 0);
+  stack.OnKeyUp(plat::VK_RETURN, 1, 0);
+  EXPECT_EQ(Screen().m_state, CloseRequested);
+  EXPECT_FALSE(screens.headerWrites.empty());
+}
+
 TEST_F(SettingsScreen, OkWritesTheSettingsTheHeaderAndTheVariables) {
   host.skipping = true;  // skip kind 0 would be running; the old kind is 1
   screens.header[save_layout::kSkipKindOffset] = 0;
