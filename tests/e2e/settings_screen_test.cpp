@@ -21,7 +21,7 @@ namespace {
 
 using namespace settingspics;
 
-constexpr int kEffectSlider = 19, kToggleA = 10, kOk = 1;
+constexpr int kEffectSlider = 19, kToggleA = 10, kOk = 1, kFullScreen = 3;
 constexpr int kTone = 12000;
 
 // Effect volume 0x80, text delay 0x40; window mode.
@@ -127,11 +127,11 @@ TEST(SettingsScreen, TheScriptOpensItTheEffectSliderIsHeardAtOnceAndOkKeepsItAft
   OpenSettingsScreen
   FillRect 0, 0, 255, 0, 0, 0, 0, 800, 600
 )"));
-  // The slider's tenth pixel gives (10 x 255 + 50) / 100 = 26.
+  // The slider's tenth pixel gives (10 x 255 + 50) / 100 = 26; then toggle A, full screen, OK.
   const std::string input = "2000 click " + Point(Inside(kEffectSlider, 10)) + "\n3000 click " + Point(Inside(kToggleA)) +
-                            "\n3500 click " + Point(Inside(kOk)) + "\n";
+                            "\n3200 click " + Point(Inside(kFullScreen)) + "\n3500 click " + Point(Inside(kOk)) + "\n";
   std::vector<e2e::Picture> s;
-  const e2e::RunResult r = g.Play(5000, input, {400, 1800, 2500, 3300, 4800}, s);
+  const e2e::RunResult r = g.Play(5000, input, {400, 1800, 2500, 3100, 4800}, s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err.find("[message box]"), std::string::npos) << r.err;
 
@@ -153,6 +153,7 @@ TEST(SettingsScreen, TheScriptOpensItTheEffectSliderIsHeardAtOnceAndOkKeepsItAft
   ASSERT_EQ(setup.size(), 10u) << e2e::ReadFile(g.dir / "registry.txt");
   EXPECT_EQ(setup[6], 26) << "the effect volume in the registry";
   EXPECT_EQ(setup[5], 0x80);
+  EXPECT_EQ(setup[0], 1) << "full screen chosen";
   const std::string file = e2e::ReadFile(g.game + "/ZIR.CSA");
   ASSERT_GT(file.size(), 2893u);
   EXPECT_EQ(file[2890], 1) << "toggle A in the save file's header";
