@@ -1,8 +1,11 @@
 #include "app/game_system_screen_host.h"
 
+#include "app/game_app.h"
 #include "app/game_wnd.h"
+#include "core/menu_commands.h"
 #include "graphics/screen_manager.h"
 #include "platform/cursor.h"
+#include "save/save_file.h"
 #include "screens/system_screen_stack.h"
 #include "script/script_interpreter.h"
 
@@ -114,4 +117,34 @@ void CGameSystemScreenHost::QuickLoad() { wnd_.QuickLoad(); }
 
 bool CGameSystemScreenHost::AskQuickLoad(const char* text) {
   return wnd_.ShowConfirmDialog(text, QuickLoadAnswer, &wnd_);
+}
+
+// ---- What the settings screen changes ----------------------------------------------------------
+
+GameSettings* CGameSystemScreenHost::EditSettings() { return &theApp; }
+
+uint8_t CGameSystemScreenHost::HeaderByte(uint32_t offset) {
+  CSaveFile* file = wnd_.SaveFile();
+  return file ? file->HeaderByte(offset) : 0;
+}
+
+void CGameSystemScreenHost::SetHeaderByte(uint32_t offset, uint8_t value) {
+  if (CSaveFile* file = wnd_.SaveFile()) file->SetHeaderByte(offset, value);
+}
+
+void CGameSystemScreenHost::SetFullScreen(bool on) {
+  if (!wnd_.closing) wnd_.SetFullScreen(on ? 1 : 0, false);
+}
+
+bool CGameSystemScreenHost::IsTextSpeedOn() {
+  CScriptInterpreter* interp = wnd_.Interpreter();
+  return interp && interp->IsTextSpeedOn();
+}
+
+void CGameSystemScreenHost::SetMessageTypingDelay(int32_t window, int32_t delay) {
+  if (CScreenManager* sm = wnd_.ScreenManager()) sm->SetMessageTypingDelay(window, delay);
+}
+
+void CGameSystemScreenHost::PostCommand(uint32_t id) {
+  if (wnd_.HasWindow()) wnd_.PostMessage(menucmd::kCommandMessage, id, 0);
 }

@@ -48,6 +48,14 @@ class CGameSystemScreenHost : public SystemScreenHost {
   void QuickLoad() override;
   bool AskQuickLoad(const char* text) override;
 
+  GameSettings* EditSettings() override;
+  uint8_t HeaderByte(uint32_t offset) override;
+  void SetHeaderByte(uint32_t offset, uint8_t value) override;
+  void SetFullScreen(bool on) override;
+  bool IsTextSpeedOn() override;
+  void SetMessageTypingDelay(int32_t window, int32_t delay) override;
+  void PostCommand(uint32_t id) override;
+
  private:
   CGameWnd& wnd_;
 };

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/game_settings.h"
 #include "core/system_screens.h"
 #include "graphics/surface.h"
 
@@ -84,4 +85,19 @@ class SystemScreenHost {
   // CGameWnd::ShowConfirmDialog (text, the main window's quick-load answer, the main window):
   // a yes loads the newest quick save. The kind is set before (SetScreenMode).
   virtual bool AskQuickLoad(const char* /*text*/) { return false; }
+
+  // ---- What the settings screen changes --------------------------------------------------
+  // The program's settings record, to be changed (null: nothing is changed).
+  virtual GameSettings* EditSettings() { return nullptr; }
+  // A byte of the save-data header image; a change reaches the file with the next header write.
+  virtual uint8_t HeaderByte(uint32_t /*offset*/) { return 0; }
+  virtual void SetHeaderByte(uint32_t /*offset*/, uint8_t /*value*/) {}
+  // CGameWnd::SetFullScreen: 1 full screen, 0 a window.
+  virtual void SetFullScreen(bool /*on*/) {}
+  // CScriptInterpreter::IsTextSpeedOn, and CScreenManager::SetMessageTypingDelay (nothing
+  // without a screen manager).
+  virtual bool IsTextSpeedOn() { return false; }
+  virtual void SetMessageTypingDelay(int32_t /*window*/, int32_t /*delay*/) {}
+  // A menu command posted to the main window (handled after the caller has returned).
+  virtual void PostCommand(uint32_t /*id*/) {}
 };
