@@ -402,6 +402,7 @@ bool CGameApp::OnIdleBody() {
   };
   Pacing.Pass(now, wnd->FrameAnimationRunning(), hooks);
   wnd->StepScreenFade();
+  wnd->StepMovie();
 
   if (!wnd->IsWindowVisible() || wnd->IsMinimized() || !LinkTickWait(interp, now)) return false;
   if (!LinkStep(interp)) {

@@ -69,6 +69,13 @@ CSurface* CGamePanelHost::Page(int32_t page) {
   return sm ? sm->GetPage(page) : nullptr;
 }
 
+void CGamePanelHost::DrawBacklogPage(int32_t entry, int32_t x, int32_t y, CSurface* target,
+                                     int32_t unused1, int32_t height, uint32_t textColour,
+                                     uint32_t shadowColour, int32_t unused2, int32_t gap) {
+  if (CScreenManager* sm = wnd_.ScreenManager())
+    sm->DrawBacklogPage(entry, x, y, target, unused1, height, textColour, shadowColour, unused2, gap);
+}
+
 bool CGamePanelHost::DrawTextOnSurface(CSurface* surface, int32_t x, int32_t y, const char* text,
                                        int32_t spacing, int32_t height, uint32_t colour, bool bold,
                                        GameRect* out) {

@@ -28,6 +28,9 @@ class CGamePanelHost : public PanelHost {
   std::unique_ptr<CSurface> Snapshot() override;
   CSurface* MessageWindowPicture(int32_t window) override;
   CSurface* Page(int32_t page) override;
+  void DrawBacklogPage(int32_t entry, int32_t x, int32_t y, CSurface* target, int32_t unused1,
+                       int32_t height, uint32_t textColour, uint32_t shadowColour, int32_t unused2,
+                       int32_t gap) override;
   bool DrawTextOnSurface(CSurface* surface, int32_t x, int32_t y, const char* text,
                          int32_t spacing, int32_t height, uint32_t colour, bool bold,
                          GameRect* out) override;

@@ -9,6 +9,7 @@
 #include "data/data_set.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
+#include "movie/movie_player.h"
 #include "sound/sound_manager.h"
 #include "sound/system_mixer.h"
 #include "platform/application.h"
@@ -282,4 +283,31 @@ bool CGameScriptHost::LoadHitMap(const std::string& name, int32_t x, int32_t y) 
 void CGameScriptHost::FreeHitMap() { wnd_.FreeHitMap(); }
 void CGameScriptHost::PaintHitMap(const std::array<int32_t, 9>& v) {
   wnd_.PaintHitMap(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+}
+
+// ---- The movie player ----
+
+bool CGameScriptHost::HasMoviePlayer() { return wnd_.MoviePlayer() != nullptr; }
+
+void CGameScriptHost::SetMovieRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (CMoviePlayer* movie = wnd_.MoviePlayer()) movie->SetRect(x, y, width, height);
+}
+
+bool CGameScriptHost::OpenMovie(const std::string& path) {
+  CMoviePlayer* movie = wnd_.MoviePlayer();
+  return movie && movie->Open(path);
+}
+
+void CGameScriptHost::SetMovieVolume(uint8_t volume) {
+  if (CMoviePlayer* movie = wnd_.MoviePlayer()) movie->SetVolume(volume);
+}
+
+// The window's place among the others is the window manager's; the movie plays in it.
+bool CGameScriptHost::PlayMovie() {
+  CMoviePlayer* movie = wnd_.MoviePlayer();
+  return movie && movie->Play(&wnd_);
+}
+
+void CGameScriptHost::ShowMovieCursor(int32_t number) {
+  if (wnd_.CursorSet()) wnd_.CursorSet()->ShowTemporary(number);
 }

@@ -71,6 +71,13 @@ class CGameScriptHost : public ScriptHost {
   void RepaintScreen() override;
   bool WindowClosing() override;
   void TickSound() override;
+  // The movie player.
+  bool HasMoviePlayer() override;
+  void SetMovieRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  bool OpenMovie(const std::string& path) override;
+  void SetMovieVolume(uint8_t volume) override;
+  bool PlayMovie() override;
+  void ShowMovieCursor(int32_t number) override;
   bool IsKeyDown(int vk) override;
   bool IsKeyHeldNow(int vk) override;
   uint32_t Now() override;

@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
+#include "movie/movie_player.h"
 #include "sound/cd_audio_player.h"
 #include "sound/system_mixer.h"
 
@@ -166,12 +167,14 @@ void CGameWnd::SetMediaActive(bool active) {
       m_pSystemMixer->SetLevel(CdLine, theApp.MusicVolume);
     }
     if (m_pCdAudioPlayer) m_pCdAudioPlayer->Pause(false);
+    if (m_pMoviePlayer) m_pMoviePlayer->Resume();
     if (hasClipRect) ConfineCursor(&clipRect);
     return;
   }
   if (!IsWindowEnabled()) return;
   mediaActive_ = 0;
   if (m_pCdAudioPlayer) m_pCdAudioPlayer->Pause(true);
+  if (m_pMoviePlayer) m_pMoviePlayer->Pause();
   if (m_pSystemMixer) {
     m_pSystemMixer->ApplySavedLevel(WaveLine, false);
     if (m_pSystemMixer->HasLine(CdLine)) m_pSystemMixer->ApplySavedLevel(CdLine, true);
@@ -225,6 +228,7 @@ void CGameWnd::OnSize(int type, int width, int height) {
       m_pSystemMixer->SetLevel(line, theApp.MusicVolume);
     }
     if (m_pCdAudioPlayer) m_pCdAudioPlayer->Pause(false);
+    if (m_pMoviePlayer && m_pMoviePlayer->GetState() == MoviePaused) m_pMoviePlayer->Play(this);
     active_ = 1;
     if (hasClipRect) ConfineCursor(&clipRect);
   }

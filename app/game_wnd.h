@@ -108,6 +108,11 @@ class CGameWnd : public plat::Window {
   // The screen fade that the script's fade command runs beside the music fade: one step per pass.
   void StepScreenFade();
   void ClickAdvance();
+  // The movie (app/game_wnd_movie.cpp): its work on each pass, its end message, and the end of a
+  // movie that ran, as the end message, a click and the return to the title give it.
+  void StepMovie();
+  void OnMovieEvent();
+  void EndMovie(bool completeCommand);
   // The cursor a click wait shows, after a sound the script waited for has stopped.
   void RefreshWaitCursor();
   // When the next pass of the main loop has work from the subsystems (app/game_wnd_idle.cpp).

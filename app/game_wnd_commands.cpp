@@ -12,6 +12,7 @@
 #include "app/cursor_set.h"
 #include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
+#include "movie/movie_player.h"
 #include "platform/cd_audio.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -40,6 +41,7 @@ intptr_t CGameWnd::OnUserMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam
       m_pCdAudioPlayer->IsOpen() && m_pCdAudioPlayer->IsCurrentPlay(lParam))
     m_pCdAudioPlayer->OnNotify();
   if (msg == CdFadeEndMessage && m_pCdAudioPlayer) m_pCdAudioPlayer->Stop();
+  if (msg == MovieEventMessage) OnMovieEvent();
   if (msg == kStopMusicMessage) {
     if (CSoundManager* sound = SoundManager()) sound->Stop(BgmChannel, false);
     if (m_pScriptInterpreter) m_pScriptInterpreter->SetChannelState(BgmChannel, 0);
@@ -193,7 +195,7 @@ void CGameWnd::ReturnToTitle() {
     for (int c = 0; c < 32; ++c) sound->Stop(c, false);
     if (m_pCursorSet) m_pCursorSet->ClearOverride();
   }
-  // (A running movie stops here once the movie player exists.)
+  if (MovieRunning()) EndMovie(false);
   hotspotMode = 0;
   if (m_pScreenManager) {
     m_pScreenManager->CloseAllMessageWindows();

@@ -6,6 +6,7 @@
 #include "app/game_wnd.h"
 #include "graphics/frame_anim_player.h"
 #include "graphics/screen_manager.h"
+#include "movie/movie_player.h"
 #include "screens/system_screen_stack.h"
 #include "script/script_interpreter.h"
 #include "sound/cd_audio_player.h"
@@ -28,6 +29,8 @@ void CGameWnd::AddIdleDeadlines(IdleDeadline& due, bool updateOnGrid) const {
     AddSoundDeadlines(due);
     if (m_pSystemScreenStack && active_ && IsWindowVisible() && !IsMinimized()) m_pSystemScreenStack->AddIdleDeadlines(due);
   }
+  // The movie's next picture, or the next stretch of its sound.
+  if (m_pMoviePlayer) m_pMoviePlayer->AddIdleDeadlines(due);
   // The script steps only while the window can be seen.
   if (m_pScriptInterpreter && IsWindowVisible() && !IsMinimized()) m_pScriptInterpreter->AddIdleDeadlines(due);
 }

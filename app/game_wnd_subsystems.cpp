@@ -1,6 +1,6 @@
 // The main window's subsystems: creation in the fixed order of window creation, deletion in the
 // reverse order, and the periodic work of the main loop. A subsystem that is not part of the
-// engine yet (movies, CD audio, the panels and system screens) keeps a null pointer, and what
+// engine yet (the panels and system screens) keeps a null pointer, and what
 // would use it does nothing.
 
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include "graphics/frame_anim_player.h"
 #include "graphics/picture_data_set.h"
 #include "graphics/screen_manager.h"
+#include "movie/movie_player.h"
 #include "panels/message_window_set.h"
 #include "platform/canvas.h"
 #include "platform/cp932.h"
@@ -62,8 +63,9 @@ CDataSet* OpenSet(const std::string& folder, const std::string& name, int cache,
 int CGameWnd::OnCreate() {
   created = 1;
 
-  // (The movie player comes first once it is part of the engine.) The CD-audio player and the
-  // mixer whose CD line its fades move come before the audio device.
+  // The movie player first; the CD-audio player and the mixer whose CD line its fades move come
+  // before the audio device.
+  m_pMoviePlayer = new CMoviePlayer(this);
   m_pCdAudioPlayer = new CCdAudioPlayer();
   m_pCdAudioPlayer->Init(this, theApp.CdDriveIndex, 2, 17);
   m_pSystemMixer = new CSystemMixer(&theApp);
@@ -165,6 +167,7 @@ void CGameWnd::DeleteSubsystems() {
   DeleteAndNull(m_pCdAudioPlayer);
   if (m_pSystemMixer) m_pSystemMixer->Close();
   DeleteAndNull(m_pSystemMixer);
+  DeleteAndNull(m_pMoviePlayer);
 }
 
 bool CGameWnd::FrameAnimationRunning() const {
@@ -269,13 +272,13 @@ void CGameWnd::ClickAdvance() {
     }
     if (changed) RefreshWaitCursor();
   }
-  // (The movie comes with the movie player.)
+  if (MovieRunning()) EndMovie(true);
 }
-
-bool CGameWnd::MovieRunning() const { return false; }
 
 void CGameWnd::StopMediaForDestroy() {
   if (CSoundManager* sound = SoundManager()) sound->Stop(BgmChannel, false);
+  // Paused or running, the movie stops: its sound must not outlive the window.
+  if (m_pMoviePlayer) m_pMoviePlayer->Stop();
   // The levels the game set go back to what the mixer held when the game opened it.
   if (m_pSystemMixer) {
     m_pSystemMixer->ApplySavedLevel(WaveLine, false);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/backlog_line.h"
 #include "core/game_rect.h"
 #include "core/idle_deadline.h"
 #include "graphics/surface.h"
@@ -87,4 +88,15 @@ class CMessageWindowSetBase {
   virtual void SetSpeaker(int32_t value) = 0;
   virtual bool IsBacklogAvailable() = 0;
   virtual void ClearBacklog() = 0;
+  // The backlog's entries for the backlog screen: recomputed from the ring, counted, read (false
+  // and nothing read for no such entry) and drawn (colours 0x00RRGGBB).
+  virtual void BuildBacklogPages() {}
+  virtual int32_t GetBacklogPageCount() { return 0; }
+  virtual void GetBacklogVoiceName(int32_t /*entry*/, char* out, size_t size) {
+    if (out && size) out[0] = '\0';
+  }
+  virtual bool GetBacklogEntry(int32_t /*entry*/, BacklogLine& /*out*/) { return false; }
+  virtual void DrawBacklogPage(int32_t /*entry*/, int32_t /*x*/, int32_t /*y*/, CSurface* /*target*/,
+                               int32_t /*unused1*/, int32_t /*height*/, uint32_t /*textColour*/,
+                               uint32_t /*shadowColour*/, int32_t /*unused2*/, int32_t /*gap*/) {}
 };

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/backlog_line.h"
 #include "core/game_rect.h"
 #include "graphics/graphics_op_log.h"
 #include "graphics/message_window_set_base.h"
@@ -392,6 +393,13 @@ class CScreenManager {
   void SetSpeaker(int32_t value);
   bool IsBacklogAvailable();
   void ClearBacklog();
+  void BuildBacklogPages();
+  int32_t GetBacklogPageCount();
+  void GetBacklogVoiceName(int32_t entry, char* out, size_t size);
+  bool GetBacklogEntry(int32_t entry, BacklogLine& out);
+  void DrawBacklogPage(int32_t entry, int32_t x, int32_t y, CSurface* target, int32_t unused1,
+                       int32_t height, uint32_t textColour, uint32_t shadowColour, int32_t unused2,
+                       int32_t gap);
   void ChoiceKeyDown(int32_t vk);
   void ChoiceKeyUp(int32_t vk);
   CSurface* GetMessageWindowPicture(int32_t window);

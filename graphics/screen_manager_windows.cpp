@@ -160,6 +160,31 @@ void CScreenManager::ClearBacklog() {
   if (m_windowSet) m_windowSet->ClearBacklog();
 }
 
+void CScreenManager::BuildBacklogPages() {
+  if (m_windowSet) m_windowSet->BuildBacklogPages();
+}
+
+int32_t CScreenManager::GetBacklogPageCount() {
+  return m_windowSet ? m_windowSet->GetBacklogPageCount() : 0;
+}
+
+void CScreenManager::GetBacklogVoiceName(int32_t entry, char* out, size_t size) {
+  if (out && size) out[0] = '\0';
+  if (m_windowSet) m_windowSet->GetBacklogVoiceName(entry, out, size);
+}
+
+bool CScreenManager::GetBacklogEntry(int32_t entry, BacklogLine& out) {
+  return m_windowSet && m_windowSet->GetBacklogEntry(entry, out);
+}
+
+void CScreenManager::DrawBacklogPage(int32_t entry, int32_t x, int32_t y, CSurface* target,
+                                     int32_t unused1, int32_t height, uint32_t textColour,
+                                     uint32_t shadowColour, int32_t unused2, int32_t gap) {
+  if (m_windowSet)
+    m_windowSet->DrawBacklogPage(entry, x, y, target, unused1, height, textColour, shadowColour,
+                                 unused2, gap);
+}
+
 void CScreenManager::ChoiceKeyDown(int32_t vk) {
   if (m_windowSet) m_windowSet->OnChoiceKeyDown(vk);
 }

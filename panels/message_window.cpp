@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/text_run.h"
 #include "panels/panel_host.h"
+#include "panels/program_reader.h"
 #include "platform/input.h"
 
 namespace {
@@ -86,11 +87,7 @@ void CMessageWindow::LeaveScreen() {
 
 void CMessageWindow::StartText(const uint8_t* bytes, size_t length) {
   // The window keeps its own copy: nothing it reads can lie outside it.
-  if (!bytes) length = 0;
-  const size_t n = std::min<size_t>(length, static_cast<size_t>(INT32_MAX));
-  m_program.assign(bytes, bytes + n);
-  m_programPos = 0;
-  m_bytesLeft = static_cast<int32_t>(n);
+  AssignProgram(m_program, m_programPos, m_bytesLeft, bytes, length);
   m_delayCounter = 0;
   m_slowTyping = 1;
   m_textSource = SourceOpcodes;
@@ -108,6 +105,8 @@ void CMessageWindow::StartText(const uint8_t* bytes, size_t length) {
 }
 
 void CMessageWindow::StopWaiting() {
+  // Row programs of a session that ends here must not be typed by the next one.
+  ResetRows();
   if (m_textState == Idle) return;
   m_textState = Idle;
   m_slowTyping = 1;
@@ -135,8 +134,10 @@ void CMessageWindow::SetFacePosition(int32_t x, int32_t y) {
 
 void CMessageWindow::Update() {
   if (Host().AnyScreenOpen()) return;
-  // Slides are not built: a window never slides, so nothing else runs instead.
-  if (IsSliding()) return;
+  if (IsSliding()) {
+    SlideStep();
+    return;
+  }
   if (m_open && m_shown) {
     SurfacePoint cursor;
     const bool hasCursor = Host().GetCursorPos(cursor);
@@ -148,16 +149,24 @@ void CMessageWindow::Update() {
   switch (m_textState) {
     case Typing: RunTextProgram(); break;
     case WaitingForClick: WaitForClick(); break;
+    case TypingRows: RowsUpdate(); break;
+    case RowsWaitingForClick: RowsWaitForClick(); break;
     default: break;
   }
   if (m_open && m_shown && !rectutil::IsEmpty(m_updateRegion)) InvalidateRect(m_updateRegion);
 }
 
 void CMessageWindow::AddIdleDeadlines(IdleDeadline& due) {
-  if (Host().AnyScreenOpen() || IsSliding() || (m_open && !m_shown)) return;
+  if (Host().AnyScreenOpen()) return;
+  if (IsSliding()) {
+    due.At(NextSlideStep(due.GameNow()));
+    return;
+  }
+  if (m_open && !m_shown) return;
   CMessageWindowButtons::AddIdleDeadlines(due);
   switch (m_textState) {
     case Typing:
+    case TypingRows:
       if (m_delayCounter > 0)
         due.At(m_lastCountdown + static_cast<uint32_t>(m_delayCounter));
       else
@@ -165,6 +174,9 @@ void CMessageWindow::AddIdleDeadlines(IdleDeadline& due) {
       break;
     case WaitingForClick:
       if (IsFastForward() || !m_open) due.Now();
+      break;
+    case RowsWaitingForClick:
+      if (Host().KeyState(plat::VK_CONTROL)) due.Now();
       break;
     default:
       break;
@@ -177,35 +189,30 @@ void CMessageWindow::AddToUpdateRegion(const GameRect& r) {
 
 // ---- The text program -------------------------------------------------------------------------
 
-void CMessageWindow::Consume(size_t n) {
-  n = std::min(n, ProgramLeft());
-  m_programPos += n;
-  m_bytesLeft -= static_cast<int32_t>(n);
-}
+void CMessageWindow::Consume(size_t n) { ProgramReader{m_program, m_programPos, m_bytesLeft}.Consume(n); }
 
 bool CMessageWindow::ReadOperands(uint8_t* out, size_t n) {
-  if (ProgramLeft() < n) {
-    // Operands cut by the end of the program end it.
-    Consume(ProgramLeft());
-    return false;
-  }
-  std::memcpy(out, ProgramAt(), n);
-  Consume(n);
-  return true;
+  // Operands cut by the end of the program end it.
+  return ProgramReader{m_program, m_programPos, m_bytesLeft}.Read(out, n);
 }
 
-void CMessageWindow::RunTextProgram() {
+bool CMessageWindow::DelayRunning() {
   const uint32_t now = Host().Now();
   if (m_delayCounter > 0) {
     if (now != m_lastCountdown) {
       m_delayCounter = rectutil::Saturate(int64_t{m_delayCounter} - (now - m_lastCountdown));
       m_lastCountdown = now;
     }
-    return;
+    return true;
   }
   // The countdown of the next delay starts from this pass.
   m_delayCounter = IsFastForward() ? 0 : m_typingDelay;
   m_lastCountdown = now;
+  return false;
+}
+
+void CMessageWindow::RunTextProgram() {
+  if (DelayRunning()) return;
   // A string or variable that the program's last opcode handed over is still typed to its end.
   if (m_bytesLeft <= 0 && m_textSource != SourceTypedBuffer) {
     Finish(false);
@@ -292,6 +299,10 @@ CMessageWindow::Pass CMessageWindow::RunOpcode() {
 void CMessageWindow::Finish(bool allLeadingSpaces) {
   Host().SetReady();
   m_textState = Idle;
+  PassSaveTexts(allLeadingSpaces);
+}
+
+void CMessageWindow::PassSaveTexts(bool allLeadingSpaces) {
   if (m_saveText.empty()) return;
   size_t skip = 0;
   while (skip + 1 < m_saveText.size() &&
@@ -422,8 +433,8 @@ void CMessageWindow::AdvanceAfterClick() {
   if (int64_t{m_penY} + m_fontSize + 2 >= m_textRect.bottom) NewPage();
 }
 
-void CMessageWindow::EnterClickWait() {
-  m_textState = WaitingForClick;
+void CMessageWindow::EnterClickWait(MessageTextState state) {
+  m_textState = state;
   if (!Host().AnyWaitedSoundPlaying()) Host().SetCursorOverride(0);
 }
 
@@ -598,31 +609,33 @@ void CMessageWindow::RecordMessageRead(uint32_t operand) {
   Host().SetMessageRead();
 }
 
-void CMessageWindow::ReadVoice() {
-  std::string name;
-  while (name.size() < kVoiceNameLimit && ProgramLeft() > 0 && *ProgramAt() != 0) {
-    name.push_back(static_cast<char>(*ProgramAt()));
-    Consume(1);
-  }
+size_t CMessageWindow::ScanVoiceName(const uint8_t* p, size_t left, std::string& name) {
+  name.clear();
+  size_t used = 0;
+  while (name.size() < kVoiceNameLimit && used < left && p[used] != 0)
+    name.push_back(static_cast<char>(p[used++]));
   // A longer name is cut here and its remaining bytes are read as opcodes.
-  if (ProgramLeft() > 0 && *ProgramAt() == 0) Consume(1);
+  if (used < left && p[used] == 0) ++used;
+  return used;
+}
+
+std::string CMessageWindow::ShortVoiceName(const std::string& name) {
   size_t keep = 0;
   while (keep < name.size()) {
     const size_t n = static_cast<size_t>(CharWidthAt(name, keep));
     if (keep + n > kVoiceNameBytes - 1) break;
     keep += n;
   }
-  m_voiceName = name.substr(0, keep);
+  return name.substr(0, keep);
+}
+
+void CMessageWindow::ReadVoice() {
+  std::string name;
+  Consume(ScanVoiceName(ProgramAt(), ProgramLeft(), name));
+  m_voiceName = ShortVoiceName(name);
   Host().FadeOrStopVoice(0);
   Host().LoadVoiceFile(name);
   if (IsVoiceEnabled(name)) Host().PlayLoadedVoice(true);
-}
-
-bool CMessageWindow::IsVoiceEnabled(const std::string& name) {
-  if (name.empty() || IsFastForward() || Host().Settings().VoiceMode == 2) return false;
-  // No per-character voice list is kept yet, so none matches: the current speaker decides. The
-  // header holds 255 voice bytes.
-  return (Host().CharacterVoiceByte(m_speaker % 255) & 2) != 0;
 }
 
 // ---- The backlog feed (window 0 alone keeps a backlog)
@@ -631,7 +644,7 @@ bool CMessageWindow::IsVoiceEnabled(const std::string& name) {
 void CMessageWindow::AppendToBacklog(const char* text) {
   if (m_number != 0) return;
   if (m_pendingIndent) BacklogIndent();
-  AppendText(text, m_fontSize, m_italic, m_messageFace, m_speaker, m_voiceName.c_str());
+  AppendText(text, m_fontSize, m_italic, m_messageFace, BacklogCharacter(), m_voiceName.c_str());
 }
 
 void CMessageWindow::BacklogIndent() {
@@ -639,20 +652,21 @@ void CMessageWindow::BacklogIndent() {
   const int64_t indent = int64_t{m_lineStartX} - m_textRect.left;
   int64_t total = 0;
   for (int spaces = 0; total < indent && spaces < kMaxIndentSpaces; ++spaces) {
-    AppendText("\x81\x40", m_fontSize, m_italic, m_messageFace, m_speaker, m_voiceName.c_str());
+    AppendText("\x81\x40", m_fontSize, m_italic, m_messageFace, BacklogCharacter(),
+               m_voiceName.c_str());
     total += std::max(m_fontSize, 1);
   }
 }
 
 void CMessageWindow::BacklogLineFeed() {
   if (m_number != 0 || !Host().Settings().BacklogEnabled) return;
-  AppendText("\n", m_fontSize, m_italic, m_messageFace, m_speaker, m_voiceName.c_str());
+  AppendText("\n", m_fontSize, m_italic, m_messageFace, BacklogCharacter(), m_voiceName.c_str());
   m_pendingIndent = 1;
 }
 
 void CMessageWindow::BacklogNewPage() {
   if (m_number != 0 || !Host().Settings().BacklogEnabled) return;
-  AppendText("\n", m_fontSize, m_italic, m_messageFace, m_speaker, m_voiceName.c_str());
+  AppendText("\n", m_fontSize, m_italic, m_messageFace, BacklogCharacter(), m_voiceName.c_str());
   m_pendingIndent = 0;
   BeginBlock();
 }
@@ -702,7 +716,7 @@ void CMessageWindow::OnLButtonUp(uint32_t flags, const SurfacePoint& point) {
       // Only a wait ends: a click taken while the window was idle must not restart a finished
       // program (that would complete whatever command is current then).
       if (m_textState == RowsWaitingForClick) {
-        m_textState = TypingRows;
+        EndRowsWait();
       } else if (m_textState == WaitingForClick) {
         m_textState = Typing;
         if (int64_t{m_penY} + m_fontSize + 2 >= m_textRect.bottom) NewPage();

@@ -15,9 +15,10 @@
 // In choice mode the window shows up to 32 items and 32 plain labels, follows the mouse and the
 // arrow keys, and stores the player's pick in a script variable.
 //
-// Multi-line rows and per-character voice lists are not built yet (their operations do nothing,
-// and starting rows completes the command at once), nor are slides: a window opens, closes, hides
-// and shows at once.
+// In multi-line mode up to 32 rows, each with its own program, are typed side by side under a
+// master program; per-character voice lists tie voice names to characters; and a window slides
+// in and out when the script opens or closes it, and down out of the screen and back when the
+// player hides it.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +41,25 @@ enum MessageTextState : uint8_t {
 };
 
 enum TextSource : uint8_t { SourceOpcodes = 0, SourceTextRun = 1, SourceTypedBuffer = 2 };
+
+enum RowState : uint8_t { RowOpcodes = 0, RowTextRun = 1, RowString = 2 };
+
+// One row of multi-line mode. The window keeps its own copy of the row's program and of a string
+// slot it types, so nothing a row reads can lie outside them.
+struct TextRow {
+  std::vector<uint8_t> program;
+  size_t pos = 0;
+  int32_t bytesLeft = 0;
+  RowState state = RowOpcodes;
+  int32_t lineStartX = 0;
+  int32_t penX = 0;
+  int32_t penY = 0;
+  std::string typed;
+  size_t typedPos = 0;
+  uint8_t waiting = 0;
+  std::string text;  // typed since the last page
+  uint8_t typedThisPass = 0;
+};
 
 enum ChoiceState : int32_t { ChoiceNone = 0, ChoiceImmediate = 1, ChoiceDeferred = 2 };
 
@@ -111,9 +131,15 @@ class CMessageWindow : public CMessageBacklog {
   int32_t FindNearestChoice(int32_t current, uint32_t vk) const;
 
   // ---- Multi-line rows, voice lists, slides ------------------------------------------------
+  static constexpr int32_t kRowCount = 32;
+  static constexpr int32_t kVoiceListCount = 255;
   void SetRowProgram(const uint8_t* bytes, size_t length, int32_t row);
   void StartRows(const uint8_t* bytes, size_t length);
   void AddVoiceListEntry(int32_t list, const std::string& name);
+  void FreeVoiceList(int32_t list);
+  // The first list (0..254) with an entry that is a case-insensitive prefix of `name`, or -1.
+  int32_t FindVoiceList(const std::string& name, int32_t from = 0) const;
+  const TextRow& Row(int32_t row) const { return m_rows[static_cast<size_t>(row)]; }
   void SlideIn(int32_t time);
   void SlideOut(int32_t time);
   void SlideHide(int32_t hide);
@@ -184,6 +210,15 @@ class CMessageWindow : public CMessageBacklog {
   std::string m_voiceName;
   std::string m_saveText;
   uint8_t m_speaker = 0;
+  // ---- Multi-line rows and voice lists ----
+  std::array<TextRow, kRowCount> m_rows{};
+  std::vector<uint8_t> m_master;
+  size_t m_masterPos = 0;
+  int32_t m_masterLeft = 0;
+  uint8_t m_rowsStarted = 0;
+  uint8_t m_pagePending = 0;
+  uint8_t m_rowsTyped = 0;  // the rows have typed since the last page was passed on
+  std::array<std::vector<std::string>, kVoiceListCount> m_voiceLists{};
 
  private:
   enum class Pass { Continue, Ends };
@@ -198,9 +233,12 @@ class CMessageWindow : public CMessageBacklog {
   Pass TypeBuffer();
   bool PassTextRun();
   void Finish(bool allLeadingSpaces);
+  // The save text, less its leading full-width space (or all of them), as the save title and the
+  // last message text.
+  void PassSaveTexts(bool allLeadingSpaces);
   void WaitForClick();
   void AdvanceAfterClick();
-  void EnterClickWait();
+  void EnterClickWait(MessageTextState state = WaitingForClick);
   bool IsFastForward();
   bool IsInstantText();
   void NewPage();
@@ -218,6 +256,13 @@ class CMessageWindow : public CMessageBacklog {
   void CountShownText(const char* text, size_t length);
   void RecordMessageRead(uint32_t operand);
   void ReadVoice();
+  // A voice name at `p` (at most 28 bytes up to its NUL): the bytes it takes, NUL included.
+  static size_t ScanVoiceName(const uint8_t* p, size_t left, std::string& name);
+  // Its first 12 bytes, cut at a character boundary.
+  static std::string ShortVoiceName(const std::string& name);
+  // The character a backlog line belongs to: the first voice list that knows the voice, else the
+  // speaker.
+  uint8_t BacklogCharacter() const;
   bool IsVoiceEnabled(const std::string& name);
   void AppendToBacklog(const char* text);
   void BacklogIndent();
@@ -231,6 +276,33 @@ class CMessageWindow : public CMessageBacklog {
   size_t ProgramLeft() const { return m_bytesLeft > 0 ? static_cast<size_t>(m_bytesLeft) : 0; }
   void Consume(size_t n);
   bool ReadOperands(uint8_t* out, size_t n);
+
+  // The typing delay's countdown; true while it runs (nothing else happens in the pass).
+  bool DelayRunning();
+  // Multi-line rows.
+  void RowsUpdate();
+  void RowsWaitForClick();
+  void EndRowsWait();
+  void EnterRowsClickWait();
+  // The master program up to a stop (a click wait or the start of the rows); false when it ran
+  // out.
+  bool RunMasterProgram();
+  bool RowOpcodeStep(TextRow& row);
+  bool RowTextStep(TextRow& row);
+  bool RowStringStep(TextRow& row);
+  void RowLineFeed(TextRow& row);
+  void RowPrintString(TextRow& row, int32_t slot);
+  void RowTypeString(TextRow& row, int32_t slot);
+  bool RowNeedsWrap(const TextRow& row) const;
+  void DrawRowText(TextRow& row, int32_t x, int32_t y, const char* text, size_t length);
+  void FinishRowPage();
+  void ResetRows();
+  // Slides.
+  void SlideStep();
+  void StartSlide(int32_t fromY, int32_t toY, int32_t duration, bool closeAtEnd, bool hide);
+  void PlaceAt(int32_t x, int32_t y);
+  // When the slide's position next changes (game clock).
+  uint32_t NextSlideStep(uint32_t now) const;
 
   // Choices.
   void DrawChoice(int32_t n, bool hover);

@@ -18,8 +18,8 @@
 #include "panels/message_window_buttons.h"
 #include "platform/font.h"
 
-// The window's slide (the slides themselves are not built yet: windows open, close, hide and show
-// at once).
+// The window's slide: a vertical move from one position to another over a duration, by the game
+// clock. The rest position is where a slide of the player's hide returns the window to.
 struct SlideRecord {
   int32_t restX = 0;
   int32_t restY = 0;

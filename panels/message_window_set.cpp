@@ -3,6 +3,7 @@
 #include <new>
 
 #include "panels/message_window.h"
+#include "panels/panel_host.h"
 
 CMessageWindowSet::CMessageWindowSet(PanelHost& host) : m_host(host) {}
 
@@ -47,8 +48,11 @@ void CMessageWindowSet::OnMouseMove(uint32_t keyFlags, SurfacePoint point) {
 }
 
 void CMessageWindowSet::UpdateAll() {
+  const bool sliding = IsAnySliding();
   for (auto& w : m_windows)
     if (w) w->Update();
+  // The script steps again when the last slide has ended, not the first of several.
+  if (sliding && !IsAnySliding()) m_host.SetRunning(true);
 }
 
 void CMessageWindowSet::AddIdleDeadlines(IdleDeadline& due) {
@@ -248,4 +252,30 @@ bool CMessageWindowSet::IsBacklogAvailable() {
 
 void CMessageWindowSet::ClearBacklog() {
   if (CMessageWindow* w = Window(0)) w->ClearAll();
+}
+
+void CMessageWindowSet::BuildBacklogPages() {
+  if (CMessageWindow* w = Window(0)) w->BuildPages();
+}
+
+int32_t CMessageWindowSet::GetBacklogPageCount() {
+  const CMessageWindow* w = Window(0);
+  return w ? w->GetPageCount() : 0;
+}
+
+void CMessageWindowSet::GetBacklogVoiceName(int32_t entry, char* out, size_t size) {
+  if (out && size) out[0] = '\0';
+  if (const CMessageWindow* w = Window(0)) w->GetVoiceName(entry, out, size);
+}
+
+bool CMessageWindowSet::GetBacklogEntry(int32_t entry, BacklogLine& out) {
+  const CMessageWindow* w = Window(0);
+  return w && w->GetEntry(entry, out);
+}
+
+void CMessageWindowSet::DrawBacklogPage(int32_t entry, int32_t x, int32_t y, CSurface* target,
+                                        int32_t unused1, int32_t height, uint32_t textColour,
+                                        uint32_t shadowColour, int32_t unused2, int32_t gap) {
+  if (CMessageWindow* w = Window(0))
+    w->DrawPage(entry, x, y, target, unused1, height, textColour, shadowColour, unused2, gap);
 }

@@ -78,6 +78,13 @@ class CMessageWindowSet : public CMessageWindowSetBase {
   void SetSpeaker(int32_t value) override;
   bool IsBacklogAvailable() override;
   void ClearBacklog() override;
+  void BuildBacklogPages() override;
+  int32_t GetBacklogPageCount() override;
+  void GetBacklogVoiceName(int32_t entry, char* out, size_t size) override;
+  bool GetBacklogEntry(int32_t entry, BacklogLine& out) override;
+  void DrawBacklogPage(int32_t entry, int32_t x, int32_t y, CSurface* target, int32_t unused1,
+                       int32_t height, uint32_t textColour, uint32_t shadowColour, int32_t unused2,
+                       int32_t gap) override;
 
  private:
   PanelHost& m_host;

@@ -19,6 +19,7 @@ void Canvas::Present(const Rect& rect) {
   if (r.IsEmpty()) {
     return;
   }
+  if (overlay_) overlay_->DrawOver(*this, r);
   detail::Backend().Present(*this, r);
 }
 

@@ -14,6 +14,17 @@
 
 namespace plat {
 
+class Canvas;
+
+// A picture kept above everything the engine draws into a rectangle of the canvas (a movie): it
+// is drawn over the engine's pixels at every present, as a child window covers its parent.
+class CanvasOverlay {
+ public:
+  virtual ~CanvasOverlay() = default;
+  // Draws the overlay into the canvas where it meets `area` (clipped to the canvas already).
+  virtual void DrawOver(Canvas& canvas, const Rect& area) = 0;
+};
+
 class Canvas {
  public:
   static constexpr int kWidth = 800;
@@ -40,8 +51,13 @@ class Canvas {
   void Present(const Rect& rect);
   void PresentAll() { Present(Rect{0, 0, kWidth, kHeight}); }
 
+  // The one overlay (null: none); its owner removes it before it goes.
+  void SetOverlay(CanvasOverlay* overlay) { overlay_ = overlay; }
+  CanvasOverlay* Overlay() const { return overlay_; }
+
  private:
   std::vector<uint8_t> pixels_;
+  CanvasOverlay* overlay_ = nullptr;
 };
 
 }  // namespace plat

@@ -357,8 +357,6 @@ int CScriptInterpreter::OpNop242() {
   return 1;
 }
 
-int CScriptInterpreter::OpPlayMovie() { return NotBuilt("OpPlayMovie"); }
-
 // A right click may open the in-game menu until the next wait ends.
 int CScriptInterpreter::OpSetMenuAllowed() {
   host_->SetMenuAllowed(ReadByte() != 0 ? 1 : 0);

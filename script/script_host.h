@@ -142,6 +142,17 @@ class ScriptHost {
   // The sound part of the periodic update (CGameWnd::TickSound).
   virtual void TickSound() {}
 
+  // The movie player: the rectangle, the file (a Windows-style path), the volume byte the next
+  // play takes, and the play in the main window, which also comes to the top of the windows that
+  // are not topmost; false and nothing while there is no player.
+  virtual bool HasMoviePlayer() { return false; }
+  virtual void SetMovieRect(int32_t, int32_t, int32_t, int32_t) {}
+  virtual bool OpenMovie(const std::string&) { return false; }
+  virtual void SetMovieVolume(uint8_t) {}
+  virtual bool PlayMovie() { return false; }
+  // CCursorSet::ShowTemporary while the movie plays.
+  virtual void ShowMovieCursor(int32_t) {}
+
   // Input: the input state's down set (virtual-key codes; 1 = left button, 13 = Enter) and the
   // physical state now (Alt = 18, Ctrl = 17, Shift = 16).
   virtual bool IsKeyDown(int) { return false; }

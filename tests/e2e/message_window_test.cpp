@@ -25,6 +25,9 @@ constexpr const char* kRegistry =
     "\"DataDir\"=\".\\\\\"\n\"VoiceDir\"=\".\\\\\"\n\"SaveDir\"=\".\\\\\"\n\"MusicDir\"=\".\\\\\"\n"
     "\"VideoDir\"=\".\\\\\"\n\"UserSetup\"=hex:00,00,01,01,01,80,80,80,c8,01\n";
 constexpr uint32_t kTypingDelay = 100;
+// Opening a window slides it in from below the screen first (200 ms at effect speed 0); the
+// script goes on when it is in place.
+constexpr uint32_t kOpenSlideMs = 200;
 
 // Window 0 is a 720 x 180 picture at (40, 400); its text starts 16 pixels in and is drawn in
 // 16-pixel cells on lines 22 pixels apart. The marker square at (0, 0) tells that the script
@@ -151,7 +154,7 @@ TEST(MessageWindows, AMessageIsTypedWaitsForClicksBreaksItsPageAndPrintsStringsA
   ShowMessage 1, 0, text "あいうえおかきくけこ", wait, page, string(0), text "と太郎\n", op(0), variable(5, 4, 1), text "００４２\n", op(0), variable(6, 4, 0), text "－　　１２", wait
   FillRect 2, 255, 0, 0, 0, 0, 0, 100, 100
 )"));
-  const std::vector<uint32_t> times = {50, 250, 450, 650, 850, 2000, 4500, 8000, 9500};
+  const std::vector<uint32_t> times = {250, 450, 650, 850, 1050, 2200, 4500, 8000, 9500};
   std::vector<e2e::Picture> s;
   const e2e::RunResult r = g.Play(10000, "5000 click 400 300\n9000 click 400 300\n", times, s);
   ASSERT_FALSE(r.timedOut);
@@ -161,7 +164,7 @@ TEST(MessageWindows, AMessageIsTypedWaitsForClicksBreaksItsPageAndPrintsStringsA
   // Ink grows from the left, a character per typing delay.
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(times[i]);
-    EXPECT_NEAR(InkedRun(s[i], 0), static_cast<int>(times[i] / kTypingDelay) + 1, 1);
+    EXPECT_NEAR(InkedRun(s[i], 0), static_cast<int>((times[i] - kOpenSlideMs) / kTypingDelay) + 1, 1);
     if (i > 0) {
       EXPECT_GT(InkedRun(s[i], 0), InkedRun(s[i - 1], 0));
     }
@@ -238,10 +241,10 @@ TEST(MessageWindows, AClickOrEnterDuringTypingShowsThePageAtOnceAndTheWaitStillH
 )"));
   std::vector<e2e::Picture> s;
   const e2e::RunResult r = g.Play(6000,
-                                  "500 click 400 300\n"
-                                  "3000 click 400 300\n"
-                                  "4000 press Return\n4500 release Return\n",
-                                  {450, 700, 2900, 3200, 4400, 4700}, s);
+                                  "700 click 400 300\n"
+                                  "3200 click 400 300\n"
+                                  "4200 press Return\n4700 release Return\n",
+                                  {650, 900, 3100, 3400, 4600, 4900}, s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(InkedRun(s[0], 0), 5);
   EXPECT_EQ(InkedRun(s[1], 0), 20) << "the click shows the rest of the page at once";
@@ -356,13 +359,98 @@ TEST(MessageWindows, AutomaticAdvanceEndsAClickWaitAfterATimeFromTheTextShown) {
   FillRect 2, 255, 0, 0, 0, 100, 0, 100, 100
 )"));
   std::vector<e2e::Picture> s;
-  // 30 characters are 60 bytes: 3900 ms; then 5 characters count as 20 bytes: 1300 ms more.
-  const e2e::RunResult r = g.Play(6000, "0 command 32803\n", {3850, 3950, 5150, 5250}, s);
+  // 30 characters are 60 bytes: 3900 ms after the window has slid in; then 5 characters count
+  // as 20 bytes: 1300 ms more.
+  const e2e::RunResult r = g.Play(6000, "0 command 32803\n", {4050, 4150, 5350, 5450}, s);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_FALSE(Marker(s[0]));
   EXPECT_TRUE(Marker(s[1]));
   EXPECT_FALSE(Marker(s[2], 150));
   EXPECT_TRUE(Marker(s[3], 150));
+}
+
+
+// ---- Rows, slides and the backlog ---------------------------------------------------------------
+
+// The top edge of window 0 in a capture (the first row at x 700 that is not the page behind it),
+// 600 when it is below the screen.
+int WindowTop(const e2e::Picture& p) {
+  for (int y = 300; y < 600; ++y)
+    if (!e2e::PixelIs(p, 700, y, {32, 64, 128})) return y;
+  return 600;
+}
+
+// Two rows typed side by side under their master program: row 1 stops at its line feed, row 2
+// runs out, the window waits; the click turns the page and row 1 goes on at its line's start.
+TEST(MessageWindows, RowsAreTypedSideBySideAndWaitTogetherAtTheirLinesEnds) {
+  MessageGame g;
+  ASSERT_TRUE(g.ok);
+  ASSERT_TRUE(g.Scenario(R"(
+  OpenMessageWindow 0
+  SetLineProgram 0, 1, text "あいう\nえお"
+  SetLineProgram 0, 2, text "かき"
+  SetLineProgram 0, 0, op(18)
+  FillRect 2, 255, 0, 0, 0, 0, 0, 100, 100
+)"));
+  std::vector<e2e::Picture> s;
+  const e2e::RunResult r = g.Play(4000, "2000 click 400 300\n", {450, 1500, 2700}, s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (size_t i = 0; i < s.size(); ++i) ASSERT_EQ(s[i].width, 800) << i;
+  // A character of each row per typing delay, each row on its own line.
+  EXPECT_GE(InkedRun(s[0], 0), 1);
+  EXPECT_EQ(InkedRun(s[0], 0), InkedRun(s[0], 1));
+  EXPECT_LE(InkedRun(s[0], 0), 2);
+  EXPECT_EQ(InkedRun(s[1], 0), 3);
+  EXPECT_EQ(InkedRun(s[1], 1), 2);
+  EXPECT_FALSE(Marker(s[1])) << "the rows hold the script at their wait";
+  EXPECT_EQ(InkedRun(s[2], 0), 2) << "a new page: row 1's second line";
+  EXPECT_EQ(InkedRun(s[2], 1), 0);
+  EXPECT_TRUE(Marker(s[2])) << "the rows are done";
+}
+
+// Opening slides the window up from below the screen in 200 ms while the script waits; Space
+// slides it down out of the screen and back.
+TEST(MessageWindows, WindowsSlideInAndAwayByTheClock) {
+  MessageGame g;
+  ASSERT_TRUE(g.ok);
+  ASSERT_TRUE(g.Scenario(R"(
+  OpenMessageWindow 0
+  FillRect 2, 255, 0, 0, 0, 0, 0, 100, 100
+)"));
+  std::vector<e2e::Picture> s;
+  const std::vector<uint32_t> times = {50, 100, 150, 300, 1050, 1100, 1300, 2100, 2300};
+  const e2e::RunResult r = g.Play(2500, "1000 key Space\n2000 key Space\n", times, s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const int top[] = {550, 500, 450, kWinY, 450, 500, 600, 500, kWinY};
+  for (size_t i = 0; i < s.size(); ++i) {
+    ASSERT_EQ(s[i].width, 800) << i;
+    EXPECT_NEAR(WindowTop(s[i]), top[i], 12) << "at " << times[i];
+  }
+  EXPECT_FALSE(Marker(s[1])) << "the script waits for the slide";
+  EXPECT_TRUE(Marker(s[3]));
+}
+
+// The backlog keys open the backlog only once two message blocks hold text: before, PageUp does
+// nothing; after, it reaches the backlog screen (which is not there yet and says so).
+TEST(MessageWindows, TheBacklogCountsAsAvailableOnceTwoBlocksHoldText) {
+  MessageGame g;
+  ASSERT_TRUE(g.ok);
+  ASSERT_TRUE(g.Scenario(R"(
+  SetEngineSwitch 15, 1
+  OpenMessageWindow 0
+  ShowMessage 1, 0, text "一", wait, page
+  ShowMessage 2, 0, text "二", wait, page
+  ShowMessage 3, 0, text "三", wait, page
+)"));
+  std::vector<e2e::Picture> s;
+  const e2e::RunResult early =
+      g.Play(3000, "1000 click 400 300\n1500 key PageUp\n2000 click 400 300\n", {}, s);
+  ASSERT_EQ(early.exitCode, 0) << early.err;
+  EXPECT_EQ(early.err.find("backlog"), std::string::npos) << early.err;
+  const e2e::RunResult later =
+      g.Play(3000, "1000 click 400 300\n2000 click 400 300\n2500 key PageUp\n", {}, s);
+  ASSERT_EQ(later.exitCode, 0) << later.err;
+  EXPECT_NE(later.err.find("the backlog screen is not available yet"), std::string::npos) << later.err;
 }
 
 }  // namespace

@@ -40,14 +40,21 @@ TEST_F(Frame, ComposesOnlyWhileOpenAndShownAndOnlyInsideTheWindow) {
   };
   set->SlideHide(0, 1);  // hidden by the player
   EXPECT_EQ(set->GetVisibility(0), 2);
+  host.now += 1000;
+  set->UpdateAll();  // the slide is over
   EXPECT_FALSE(composedAt(450));
   EXPECT_FALSE(w->SetUserHidden(1, true));  // already hidden: nothing changes
   EXPECT_EQ(set->GetVisibility(0), 2);
+  EXPECT_EQ(w->m_y, 600) << "hidden below the screen";
   w->m_slide.active = 1;  // a hidden window that slides is composed
+  w->m_y = 400;
   EXPECT_TRUE(composedAt(450));
   w->m_slide.active = 0;
+  w->m_y = 600;
   set->SlideHide(0, 0);
   EXPECT_EQ(set->GetVisibility(0), 1);
+  host.now += 1000;
+  set->UpdateAll();
   EXPECT_TRUE(composedAt(450));
   set->Close(0);
   EXPECT_EQ(set->GetVisibility(0), 0);

@@ -186,6 +186,10 @@ class TestPanelHost : public PanelHost {
     backlogDraws.push_back({entry, x, y, unused1, height, unused2, gap});
   }
   void SetMenuAllowed(uint8_t v) override { menuBytes.push_back(v); }
+  bool screenOpen = false;
+  bool AnyScreenOpen() override { return screenOpen; }
+  std::vector<bool> running;  // SetRunning calls
+  void SetRunning(bool r) override { running.push_back(r); }
   int ShowMessageBox(const std::string& text, unsigned) override {
     messages.push_back(text);
     return 1;

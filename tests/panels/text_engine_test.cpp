@@ -106,8 +106,11 @@ TEST_F(TextEngine, TheSleepingLoopIsToldWhenTheNextCharacterIsDue) {
   Pass(0);
   EXPECT_EQ(InkedCells(0), 2);
   set->SlideHide(0, 1);
+  EXPECT_TRUE(due().Any()) << "the slide moves on its own";
+  Pass(200);
   EXPECT_FALSE(due().Any()) << "hidden: the text waits for the window";
   set->SlideHide(0, 0);
+  Pass(200);
   Pass(40);
   Pass(0);
   ASSERT_EQ(w->TextState(), WaitingForClick);

@@ -91,9 +91,10 @@ TEST_F(WindowSet, WaitingAndTheShownTextCountAreAnsweredFromTheWindows) {
   set->StopAllWaiting();
   EXPECT_FALSE(set->IsAnyWaitingForClick());
   EXPECT_FALSE(set->IsBacklogAvailable());
-  // Rows are not built: starting them completes their command at once.
+  // Rows hold their command until the master program has run out.
   set->StartRows(0, p.bytes.data(), p.bytes.size());
-  EXPECT_EQ(host.readyCount, 2);
+  EXPECT_EQ(host.readyCount, 1);
+  EXPECT_EQ(set->Window(0)->TextState(), TypingRows);
 }
 
 TEST_F(WindowSet, TheScreenManagerPresentsTheWindowsOverTheDisplayPage) {
@@ -135,6 +136,8 @@ TEST_F(WindowSet, TheScreenManagerPresentsTheWindowsOverTheDisplayPage) {
   sm.CloseMessageWindow(0);
   sm.SlideHideAllMessageWindows(1);
   EXPECT_EQ(sm.GetMessageWindowsVisibility(), 2);
+  host.now += 1000;
+  sm.UpdateMessageWindows();  // the slides are over
   sm.Paint(canvas, nullptr);
   EXPECT_EQ(canvas.PixelAt(150, 150), 0u);
   EXPECT_EQ(s->GetVisibility(1), 2);
