@@ -1,6 +1,7 @@
 #include "app/game_system_screen_host.h"
 
 #include "app/game_wnd.h"
+#include "graphics/screen_manager.h"
 #include "platform/cursor.h"
 #include "screens/system_screen_stack.h"
 #include "script/script_interpreter.h"
@@ -61,3 +62,26 @@ bool CGameSystemScreenHost::LoadSlotThumbnail(int32_t slot) { return wnd_.LoadSl
 void CGameSystemScreenHost::PostClose() {
   if (wnd_.HasWindow()) wnd_.PostClose();
 }
+
+// ---- The backlog screen ----------------------------------------------------------------------
+
+void CGameSystemScreenHost::BuildBacklogPages() {
+  if (CScreenManager* sm = wnd_.ScreenManager()) sm->BuildBacklogPages();
+}
+
+int32_t CGameSystemScreenHost::GetBacklogPageCount() {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->GetBacklogPageCount() : 0;
+}
+
+void CGameSystemScreenHost::GetBacklogVoiceName(int32_t entry, char* out, size_t size) {
+  if (out && size) out[0] = '\0';
+  if (CScreenManager* sm = wnd_.ScreenManager()) sm->GetBacklogVoiceName(entry, out, size);
+}
+
+bool CGameSystemScreenHost::GetBacklogEntry(int32_t entry, BacklogLine& out) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm && sm->GetBacklogEntry(entry, out);
+}
+
+bool CGameSystemScreenHost::HasInterpreter() { return wnd_.Interpreter() != nullptr; }

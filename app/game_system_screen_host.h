@@ -34,6 +34,12 @@ class CGameSystemScreenHost : public SystemScreenHost {
   bool LoadSlotThumbnail(int32_t slot) override;
   void PostClose() override;
 
+  void BuildBacklogPages() override;
+  int32_t GetBacklogPageCount() override;
+  void GetBacklogVoiceName(int32_t entry, char* out, size_t size) override;
+  bool GetBacklogEntry(int32_t entry, BacklogLine& out) override;
+  bool HasInterpreter() override;
+
  private:
   CGameWnd& wnd_;
 };
