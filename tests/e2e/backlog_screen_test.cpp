@@ -78,16 +78,8 @@ struct BacklogGame : e2e::GameEnv {
   e2e::RunResult Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
                       std::vector<e2e::Picture>& shots) const {
     e2e::WriteFile(dir / "input.txt", input);
-    std::vector<std::string> args = {"--headless", "--run-for", std::to_string(ms), "--input", dir / "input.txt"};
-    for (uint32_t t : times) args.insert(args.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
-    args.push_back(game);
-    e2e::RunResult r = Quorvane(args, 60000);
-    shots.assign(times.size(), {});
-    for (size_t i = 0; i < times.size(); ++i)
-      if (!e2e::ReadPng(Shot(times[i]), shots[i])) shots[i] = {};
-    return r;
+    return PlayCaptured(ms, {"--input", dir / "input.txt"}, times, shots);
   }
-  std::string Shot(uint32_t t) const { return dir / ("at" + std::to_string(t) + ".png"); }
 };
 
 // Row r of the list holds text: the white ink of its first line, drawn one line step (26

@@ -205,6 +205,21 @@ RunResult GameEnv::Quorvane(const std::vector<std::string>& args, int limitMs) c
   return Run(QuorvanePath(), args, env, limitMs);
 }
 
+RunResult GameEnv::PlayCaptured(uint32_t ms, const std::vector<std::string>& args,
+                                const std::vector<uint32_t>& times, std::vector<Picture>& shots) const {
+  std::vector<std::string> all = {"--headless", "--run-for", std::to_string(ms)};
+  all.insert(all.end(), args.begin(), args.end());
+  for (uint32_t t : times) all.insert(all.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
+  all.push_back(game);
+  RunResult r = Quorvane(all, 60000);
+  shots.assign(times.size(), {});
+  for (size_t i = 0; i < times.size(); ++i)
+    if (!ReadPng(Shot(times[i]), shots[i])) shots[i] = {};
+  return r;
+}
+
+std::string GameEnv::Shot(uint32_t t) const { return dir / ("at" + std::to_string(t) + ".png"); }
+
 ::testing::AssertionResult PixelIs(const Picture& p, int x, int y, Rgb want) {
   const uint8_t* c = p.at(x, y);
   if (c[0] == want.r && c[1] == want.g && c[2] == want.b) return ::testing::AssertionSuccess();

@@ -54,6 +54,8 @@ int Wait(pid_t pid, int limitMs);
 // A game environment: a scratch folder holding the game folder "game" (written by qv_smokedata
 // with `smokeArgs`) and private config and runtime folders, so no test sees the user's registry
 // stand-in or another test's instance lock.
+struct Picture;
+
 struct GameEnv {
   ScratchDir dir;
   std::string game;
@@ -61,6 +63,12 @@ struct GameEnv {
   explicit GameEnv(const std::vector<std::string>& smokeArgs = {});
   bool ok = false;
   RunResult Quorvane(const std::vector<std::string>& args, int limitMs = 30000) const;
+  // Runs the game headless for `ms` with the further arguments and a capture at each time; the
+  // captures are read into `shots` in the order of `times` (an empty picture for one not made).
+  RunResult PlayCaptured(uint32_t ms, const std::vector<std::string>& args, const std::vector<uint32_t>& times,
+                         std::vector<Picture>& shots) const;
+  // Where the capture at time `t` is written.
+  std::string Shot(uint32_t t) const;
 };
 
 // A decoded PNG (8-bit RGB or RGBA, stored as RGB).

@@ -67,20 +67,13 @@ struct MessageGame : e2e::GameEnv {
   // read into `shots`, in the order of `times`.
   e2e::RunResult Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
                       std::vector<e2e::Picture>& shots) const {
-    std::vector<std::string> args = {"--headless", "--run-for", std::to_string(ms)};
+    std::vector<std::string> args;
     if (!input.empty()) {
       e2e::WriteFile(dir / "input.txt", input);
-      args.insert(args.end(), {"--input", dir / "input.txt"});
+      args = {"--input", dir / "input.txt"};
     }
-    for (uint32_t t : times) args.insert(args.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
-    args.push_back(game);
-    e2e::RunResult r = Quorvane(args, 60000);
-    shots.assign(times.size(), {});
-    for (size_t i = 0; i < times.size(); ++i)
-      if (!e2e::ReadPng(Shot(times[i]), shots[i])) shots[i] = {};
-    return r;
+    return PlayCaptured(ms, args, times, shots);
   }
-  std::string Shot(uint32_t t) const { return dir / ("at" + std::to_string(t) + ".png"); }
 };
 
 // The text of the cell at (column, line) of window 0, as a mask of its bright pixels (the white
