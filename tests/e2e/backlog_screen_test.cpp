@@ -23,13 +23,15 @@ constexpr e2e::Rgb kGame{0x20, 0x40, 0x80};
 constexpr e2e::Rgb kBackdrop{0x60, 0x30, 0x10};
 constexpr e2e::Rgb kThumb{0x00, 0xC0, 0x00};
 
-// Four one-character messages, each waiting for a click; the red square at (0, 0) tells that
+// Window 0 is a 720 x 180 picture at (40, 400) with the eight system buttons, 40 x 30 each at
+// (10 + 50 b, 140) of it; button 3 opens the backlog. Four one-character messages, each waiting
+// for a click; the red square at (0, 0) tells that
 // the script has gone past the fourth.
 constexpr const char* kScenario = R"(
   CreatePage 2, 800, 600
   LoadPicture 2, "BG"
   ShowPage 2, 0, 0
-  LoadMessageWindow 0, 0, "WIN"
+  LoadMessageWindow 0, 0, "WIN", "BTN", "BMASK", "IND"
   MoveMessageWindow 0, 40, 400, 0, 0, 0
   SetTextSpeed 0, 1
   SetEngineSwitch 15, 1
@@ -62,7 +64,22 @@ struct BacklogGame : e2e::GameEnv {
       parts.insert(parts.end(), {"--rect", sx + ",0,40," + height + "," + (n <= 3 ? "00C000" : "808080"), "--cell",
                                  std::string(place) + sx + ",0,40," + height});
     }
+    // The buttons' four looks in one colour, their hover overlays, the indicator's cells, the
+    // buttons' mask.
+    std::vector<std::string> buttons = {"ggp", ggd + "BTN.ggp", "--size", "400x160", "--fill", "FFC00000", "--alpha",
+                                        "--cell", "0,0,0,0,1,1"};
+    std::vector<std::string> mask = {"ggd", ggd + "BMASK.GGD", "--size", "800x600", "--fill", "255"};
+    std::vector<std::string> indicator = {"ggp", ggd + "IND.ggp", "--size", "160x20", "--fill", "00C8C8"};
+    for (int b = 0; b < 8; ++b) {
+      const std::string x = std::to_string(10 + 50 * b), sx = std::to_string(50 * b);
+      for (int r = 0; r < 4; ++r) buttons.insert(buttons.end(), {"--cell", x + ",140," + sx + "," + std::to_string(30 * r) + ",40,30"});
+      mask.insert(mask.end(), {"--rect", std::to_string(50 + 50 * b) + ",540,40,30," + std::to_string(b)});
+      indicator.insert(indicator.end(), {"--cell", "680,10," + std::to_string(20 * b) + ",0,20,20"});
+    }
+    for (int b = 0; b < 8; ++b)
+      buttons.insert(buttons.end(), {"--cell", std::to_string(5 + 50 * b) + ",135," + std::to_string(50 * b) + ",120,50,40"});
     const std::vector<std::vector<std::string>> runs = {
+        buttons, mask, indicator,
         {"ggp", ggd + "BG.ggp", "--fill", "204080"},
         {"ggp", ggd + "WIN.ggp", "--size", "720x180", "--fill", "E0182848", "--alpha"},
         {"ggp", ggd + "blog_b.ggp", "--fill", "603010", "--cell", "0,0,0,0,0,0", "--cell", "0,0,0,0,800,600"},
@@ -146,6 +163,21 @@ TEST(BacklogScreen, TheWheelAndTheBacklogCommandOpenItAndTheWheelAndARightClickC
   EXPECT_TRUE(e2e::PixelIs(s[3], 400, 100, kGame)) << "a right click closes";
   EXPECT_FALSE(Marker(s[3]));
   EXPECT_TRUE(Marker(s[4]));
+}
+
+TEST(BacklogScreen, TheMessageWindowsBacklogButtonOpensIt) {
+  BacklogGame g;
+  ASSERT_TRUE(g.ok);
+  std::vector<e2e::Picture> s;
+  const std::string input = std::string(kReadThree) + "2500 click 210 550\n3200 key escape\n3800 click 400 300\n";
+  const e2e::RunResult r = g.Play(4500, input, {3000, 3600, 4400}, s);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const e2e::Picture& p : s) ASSERT_GT(p.width, 0) << r.err;
+  EXPECT_TRUE(Near(s[0], 600, 300, kBackdrop)) << "opened by the button";
+  EXPECT_TRUE(RowInked(s[0], 0));
+  EXPECT_TRUE(e2e::PixelIs(s[1], 400, 100, kGame));
+  EXPECT_FALSE(Marker(s[1]));
+  EXPECT_TRUE(Marker(s[2]));
 }
 
 }  // namespace
