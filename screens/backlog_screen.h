@@ -81,6 +81,6 @@ class CBacklogScreen : public CSystemScreen {
   void DrawLook(int32_t button, int32_t look, int32_t sound);
   // An arrow pressed and let go, as a click on it would: pressed look, step, normal look.
   void PlayThrough(int32_t button);
-  // The newest entry is at the top: one more step towards it closes the screen.
+  // The newest entry (or none) is at the top: the wheel's next step towards it closes the screen.
   bool AtNewest() const;
 };

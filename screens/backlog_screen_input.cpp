@@ -131,7 +131,7 @@ void CBacklogScreen::OnUpPressed(uint32_t, uint32_t, uint32_t) {
 }
 
 void CBacklogScreen::OnDownPressed(uint32_t, uint32_t, uint32_t) {
-  if (AtNewest())
+  if (m_first == m_count - 1)
     Close();
   else
     PlayThrough(kDownArrow);
@@ -145,7 +145,7 @@ void CBacklogScreen::OnPageUpPressed(uint32_t, uint32_t, uint32_t) {
 }
 
 void CBacklogScreen::OnPageDownPressed(uint32_t, uint32_t, uint32_t) {
-  if (AtNewest()) {
+  if (m_first == m_count - 1) {
     Close();
     return;
   }
@@ -161,6 +161,7 @@ void CBacklogScreen::OnHomeReleased(uint32_t, uint32_t, uint32_t) {
 }
 
 void CBacklogScreen::OnEndReleased(uint32_t, uint32_t, uint32_t) {
+  // Without entries there is no newest one to jump to: the top row stays at entry 0.
   m_first = std::max(m_count - 1, 0);
   DrawPage(kCanvasSlot, 1, 0, 0, nullptr);
   Flush();

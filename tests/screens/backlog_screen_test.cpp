@@ -258,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{100, {"home", "down"}, 1, false}, ScrollCase{1, {"up"}, 0, false},
                       ScrollCase{1, {"pgup"}, 0, false}, ScrollCase{1, {"down"}, 0, true},
                       ScrollCase{1, {"pgdn"}, 0, true}, ScrollCase{1, {"wheel-"}, 0, true},
-                      ScrollCase{0, {"end"}, 0, false}, ScrollCase{0, {"down"}, 0, true}));
+                      ScrollCase{0, {"end"}, 0, false}, ScrollCase{0, {"wheel-"}, 0, true},
+                      ScrollCase{0, {"down"}, 0, false}));
 
 TEST_F(BacklogScreen, ArrowsStepAndTheTrackPagesByFive) {
   Fill(20);
