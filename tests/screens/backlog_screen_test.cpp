@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/backlog_line.h"
+#include "core/idle_deadline.h"
 #include "panels/panel.h"
 #include "platform/input.h"
 #include "screens/backlog_screen.h"
@@ -407,10 +408,20 @@ TEST_F(BacklogScreen, LoopingEffectsFallSilentWhileOpenAndPlayAgainAfter) {
   EXPECT_FALSE(m.IsPlaying(3)) << "without the interpreter nothing is started again";
 }
 
-TEST_F(BacklogScreen, ClosingFadesBackToTheDisplayOfBefore) {
+TEST_F(BacklogScreen, WhileItWaitsForThePlayerTheLoopSleepsAndClosingFadesBackToTheDisplayOfBefore) {
   Fill(4);
-  Open();
+  ASSERT_TRUE(stack.OpenBacklog());
+  IdleDeadline opening(host.now);
+  stack.AddIdleDeadlines(opening);
+  EXPECT_TRUE(opening.Immediate()) << "the opening runs on the next update";
+  Tick();
+  IdleDeadline open(host.now);
+  stack.AddIdleDeadlines(open);
+  EXPECT_FALSE(open.Any()) << "nothing of the screen runs on the clock";
   stack.OnRButtonDown(0, nullptr);
+  IdleDeadline closing(host.now);
+  stack.AddIdleDeadlines(closing);
+  EXPECT_TRUE(closing.Immediate());
   Settle();
   EXPECT_FALSE(stack.IsAnyOpen());
   EXPECT_EQ(stack.Top(), -1);
