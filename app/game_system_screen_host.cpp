@@ -148,3 +148,26 @@ void CGameSystemScreenHost::SetMessageTypingDelay(int32_t window, int32_t delay)
 void CGameSystemScreenHost::PostCommand(uint32_t id) {
   if (wnd_.HasWindow()) wnd_.PostMessage(menucmd::kCommandMessage, id, 0);
 }
+
+// ---- The backlog screen ----------------------------------------------------------------------
+
+void CGameSystemScreenHost::BuildBacklogPages() {
+  if (CScreenManager* sm = wnd_.ScreenManager()) sm->BuildBacklogPages();
+}
+
+int32_t CGameSystemScreenHost::GetBacklogPageCount() {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm ? sm->GetBacklogPageCount() : 0;
+}
+
+void CGameSystemScreenHost::GetBacklogVoiceName(int32_t entry, char* out, size_t size) {
+  if (out && size) out[0] = '\0';
+  if (CScreenManager* sm = wnd_.ScreenManager()) sm->GetBacklogVoiceName(entry, out, size);
+}
+
+bool CGameSystemScreenHost::GetBacklogEntry(int32_t entry, BacklogLine& out) {
+  CScreenManager* sm = wnd_.ScreenManager();
+  return sm && sm->GetBacklogEntry(entry, out);
+}
+
+bool CGameSystemScreenHost::HasInterpreter() { return wnd_.Interpreter() != nullptr; }

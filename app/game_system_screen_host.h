@@ -56,6 +56,12 @@ class CGameSystemScreenHost : public SystemScreenHost {
   void SetMessageTypingDelay(int32_t window, int32_t delay) override;
   void PostCommand(uint32_t id) override;
 
+  void BuildBacklogPages() override;
+  int32_t GetBacklogPageCount() override;
+  void GetBacklogVoiceName(int32_t entry, char* out, size_t size) override;
+  bool GetBacklogEntry(int32_t entry, BacklogLine& out) override;
+  bool HasInterpreter() override;
+
  private:
   CGameWnd& wnd_;
 };

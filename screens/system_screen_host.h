@@ -2,15 +2,19 @@
 // What the system screens and their stack need of the program beyond what every panel needs
 // (panels/panel_host.h): the pointer, the repaint that ends a screen, the message windows'
 // pointer state, the interpreter's held presses, the sound channels, the slot thumbnails, the
-// main window's quick-key bytes, and the main window's doors to the screens (which reach the
-// stack again, so that a screen opens another exactly as the rest of the program does). The main
+// main window's quick-key bytes, the main window's doors to the screens (which reach the stack
+// again, so that a screen opens another exactly as the rest of the program does), and message
+// window 0's backlog as the screen manager forwards it. The main
 // window implements it (app/game_system_screen_host.h); tests put in their own. Every operation
 // has a harmless answer.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/game_settings.h"
+
+#include "core/backlog_line.h"
 #include "core/system_screens.h"
 #include "graphics/surface.h"
 
@@ -100,4 +104,17 @@ class SystemScreenHost {
   virtual void SetMessageTypingDelay(int32_t /*window*/, int32_t /*delay*/) {}
   // A menu command posted to the main window (handled after the caller has returned).
   virtual void PostCommand(uint32_t /*id*/) {}
+
+  // ---- The backlog screen: message window 0's history and the interpreter ----------------
+  // The entries recomputed from the ring (CScreenManager::BuildBacklogPages); their count;
+  // an entry's voice name into `size` bytes (empty for none); its first line (false, and `out`
+  // untouched, for no such entry).
+  virtual void BuildBacklogPages() {}
+  virtual int32_t GetBacklogPageCount() { return 0; }
+  virtual void GetBacklogVoiceName(int32_t /*entry*/, char* out, size_t size) {
+    if (out && size) out[0] = '\0';
+  }
+  virtual bool GetBacklogEntry(int32_t /*entry*/, BacklogLine& /*out*/) { return false; }
+  // The script interpreter exists.
+  virtual bool HasInterpreter() { return false; }
 };

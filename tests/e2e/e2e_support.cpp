@@ -212,20 +212,27 @@ RunResult GameEnv::Quorvane(const std::vector<std::string>& args, int limitMs) c
   return ::testing::AssertionSuccess();
 }
 
-RunResult GameEnv::Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
-                        std::vector<Picture>& shots) const {
-  std::vector<std::string> args = {"--headless", "--run-for", std::to_string(ms)};
-  if (!input.empty()) {
-    WriteFile(dir / "input.txt", input);
-    args.insert(args.end(), {"--input", dir / "input.txt"});
-  }
-  for (uint32_t t : times) args.insert(args.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
-  args.push_back(game);
-  RunResult r = Quorvane(args, 60000);
+RunResult GameEnv::PlayCaptured(uint32_t ms, const std::vector<std::string>& args,
+                                const std::vector<uint32_t>& times, std::vector<Picture>& shots) const {
+  std::vector<std::string> all = {"--headless", "--run-for", std::to_string(ms)};
+  all.insert(all.end(), args.begin(), args.end());
+  for (uint32_t t : times) all.insert(all.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
+  all.push_back(game);
+  RunResult r = Quorvane(all, 60000);
   shots.assign(times.size(), {});
   for (size_t i = 0; i < times.size(); ++i)
     if (!ReadPng(Shot(times[i]), shots[i])) shots[i] = {};
   return r;
+}
+
+RunResult GameEnv::Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
+                        std::vector<Picture>& shots) const {
+  std::vector<std::string> args;
+  if (!input.empty()) {
+    WriteFile(dir / "input.txt", input);
+    args = {"--input", dir / "input.txt"};
+  }
+  return PlayCaptured(ms, args, times, shots);
 }
 
 ::testing::AssertionResult PixelIs(const Picture& p, int x, int y, Rgb want) {

@@ -56,6 +56,8 @@ struct Picture;
 // A game environment: a scratch folder holding the game folder "game" (written by qv_smokedata
 // with `smokeArgs`) and private config and runtime folders, so no test sees the user's registry
 // stand-in or another test's instance lock.
+struct Picture;
+
 struct GameEnv {
   ScratchDir dir;
   std::string game;
@@ -69,6 +71,9 @@ struct GameEnv {
   // time, read into `shots` in the order of `times` (empty for a capture that was not written).
   RunResult Play(uint32_t ms, const std::string& input, const std::vector<uint32_t>& times,
                  std::vector<Picture>& shots) const;
+  // Runs the game headless for `ms` with the further arguments and a capture at each time.
+  RunResult PlayCaptured(uint32_t ms, const std::vector<std::string>& args, const std::vector<uint32_t>& times,
+                         std::vector<Picture>& shots) const;
   std::string Shot(uint32_t t) const { return dir / ("at" + std::to_string(t) + ".png"); }
 };
 

@@ -423,11 +423,12 @@ TEST(MessageWindows, TheBacklogCountsAsAvailableOnceTwoBlocksHoldText) {
   const e2e::RunResult early =
       g.Play(3000, "1000 click 400 300\n1500 key PageUp\n2000 click 400 300\n", {}, s);
   ASSERT_EQ(early.exitCode, 0) << early.err;
-  EXPECT_EQ(early.err.find("backlog"), std::string::npos) << early.err;
+  EXPECT_EQ(early.err.find("blog_b.ggp"), std::string::npos) << early.err;
   const e2e::RunResult later =
       g.Play(3000, "1000 click 400 300\n2000 click 400 300\n2500 key PageUp\n", {}, s);
   ASSERT_EQ(later.exitCode, 0) << later.err;
-  EXPECT_NE(later.err.find("the backlog screen is not available yet"), std::string::npos) << later.err;
+  // The screen tries to open; this game has none of its pictures.
+  EXPECT_NE(later.err.find("blog_b.ggp"), std::string::npos) << later.err;
 }
 
 }  // namespace

@@ -35,16 +35,8 @@ struct SystemGame : e2e::GameEnv {
   }
   // Runs for `ms` with a capture at each time, read into `shots`.
   e2e::RunResult Play(uint32_t ms, const std::vector<uint32_t>& times, std::vector<e2e::Picture>& shots) const {
-    std::vector<std::string> args = {"--headless", "--run-for", std::to_string(ms)};
-    for (uint32_t t : times) args.insert(args.end(), {"--capture", std::to_string(t) + "=" + Shot(t)});
-    args.push_back(game);
-    e2e::RunResult r = Quorvane(args, 60000);
-    shots.assign(times.size(), {});
-    for (size_t i = 0; i < times.size(); ++i)
-      if (!e2e::ReadPng(Shot(times[i]), shots[i])) shots[i] = {};
-    return r;
+    return PlayCaptured(ms, {}, times, shots);
   }
-  std::string Shot(uint32_t t) const { return dir / ("at" + std::to_string(t) + ".png"); }
 };
 
 TEST(SystemCommands, EngineSwitch13HidesAndShowsTheMessageWindows) {
