@@ -45,7 +45,8 @@ std::vector<std::string> TextLines(std::string_view text, size_t count) {
     const size_t length = FitLine(text, pos);
     lines.emplace_back(text.substr(pos, length));
     pos += length;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
+    // A line full at 26 bytes ends there; a newline right after it begins the next, empty line.
+    if (length < kLineBytes && pos < text.size() && text[pos] == '\n') ++pos;
   }
   return lines;
 }

@@ -25,7 +25,8 @@ TEST(SlotText, TextLinesEndAtNewlinesOrAfterTwentySixBytes) {
       {"\nsecond", 3, {"", "second", ""}},
       {"a\n\nc\nd", 2, {"a", ""}},
       {"", 2, {"", ""}},
-      {std::string(26, 'y') + "\nz", 3, {std::string(26, 'y'), "z", ""}},
+      // A full line ends before the newline that follows it, so that newline is a line of its own.
+      {std::string(26, 'y') + "\nz", 3, {std::string(26, 'y'), "", "z"}},
       // A two-byte character that would be cut begins the next line.
       {std::string(25, 'k') + "\x82\xa0" + "e", 2, {std::string(25, 'k'), "\x82\xa0" "e"}},
   };
