@@ -1,7 +1,7 @@
 // Paints the demo game's pictures and writes them as GGP files into the picture folder given on
 // the command line: a dawn sky over hills, the same hills at night with a moon and stars, a
-// title card, a small sign with an alpha channel that is blended over the scenes, and the
-// message window's frame.
+// title card, a small sign with an alpha channel that is blended over the scenes, the
+// message window's frame, and the confirmation screen's questions and buttons.
 //
 // usage: qv_demo_pictures OUTDIR
 
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/pictures/pic_writer.h"
 
@@ -146,8 +148,62 @@ Image Window() {
   return img;
 }
 
-bool Write(const std::string& dir, const char* name, const Image& img, bool alpha) {
+// Block letters 5 x 7, so the questions need no font.
+const char* Glyph(char c) {
+  switch (c) {
+    case 'A': return "01110100011000111111100011000110001";
+    case 'D': return "11110100011000110001100011000111110";
+    case 'E': return "11111100001000011110100001000011111";
+    case 'I': return "01110001000010000100001000010001110";
+    case 'L': return "10000100001000010000100001000011111";
+    case 'N': return "10001110011010110011100011000110001";
+    case 'O': return "01110100011000110001100011000101110";
+    case 'S': return "01111100001000001110000010000111110";
+    case 'T': return "11111001000010000100001000010000100";
+    case 'V': return "10001100011000110001100010101000100";
+    case 'Y': return "10001100010101000100001000010000100";
+    case '?': return "01110100010000100010001000000000100";
+    default: return "00000000000000000000000000000000000";
+  }
+}
+
+// `text` in block letters of `size` pixels, starting at (x, y).
+void Letters(Image& img, int x, int y, int size, const char* text, uint32_t argb) {
+  for (; *text; ++text, x += 6 * size) {
+    const char* g = Glyph(*text);
+    for (int i = 0; i < 35; ++i)
+      if (g[i] == '1') img.FillRect(x + (i % 5) * size, y + (i / 5) * size, size - 1, size - 1, argb);
+  }
+}
+
+// A question: the box of cell 1 (400 x 200 at (200, 250)) with its words in its upper half; the
+// buttons come from the button picture below them.
+Image Question(const char* words) {
+  Image img(800, 600, 0xFF000000);
+  img.FillRect(200, 250, 400, 200, 0xFFB4C8F0);
+  img.FillRect(206, 256, 388, 188, 0xFF1A2450);
+  const int width = static_cast<int>(std::char_traits<char>::length(words)) * 6 * 5 - 5;
+  Letters(img, 400 - width / 2, 278, 5, words, 0xFFF0E6C8);
+  return img;
+}
+
+// The two buttons' looks side by side, 100 x 40 each: yes normal, hover, pressed, then no.
+Image Buttons() {
+  Image img(600, 40, 0xFF000000);
+  const uint32_t faces[] = {0xFF34407A, 0xFF5A6AB4, 0xFF20284E};
+  for (int i = 0; i < 6; ++i) {
+    img.FillRect(100 * i, 0, 100, 40, 0xFFB4C8F0);
+    img.FillRect(100 * i + 3, 3, 94, 34, faces[i % 3]);
+    const bool yes = i < 3;
+    Letters(img, 100 * i + (yes ? 32 : 38), 10, 3, yes ? "YES" : "NO", 0xFFF0E6C8);
+  }
+  return img;
+}
+
+bool Write(const std::string& dir, const char* name, const Image& img, bool alpha,
+           std::vector<qvpic::Cell> cells = {}) {
   qvpic::GgpOptions options;
+  options.cells = std::move(cells);
   const std::string path = dir + "/" + name;
   if (!qvpic::WriteFile(path, qvpic::WriteGgp(qvpic::EncodePng(img, alpha), options))) {
     std::fprintf(stderr, "qv_demo_pictures: cannot write %s\n", path.c_str());
@@ -167,5 +223,16 @@ int main(int argc, char** argv) {
   const bool ok = Write(dir, "DAWN.ggp", Dawn(), false) && Write(dir, "NIGHT.ggp", Night(), false) &&
                   Write(dir, "TITLE.ggp", Title(), false) && Write(dir, "SIGN.ggp", Sign(), true) &&
                   Write(dir, "WINDOW.ggp", Window(), true);
-  return ok ? 0 : 1;
+  // The confirmation screen: cell 1 of each question is its box; the button picture holds the
+  // six looks, yes at (250, 330) and no at (450, 330).
+  const std::vector<qvpic::Cell> box = {{}, {200, 250, 200, 250, 400, 200}};
+  std::vector<qvpic::Cell> looks = {{}};
+  for (int16_t i = 0; i < 6; ++i)
+    looks.push_back({static_cast<int16_t>(i < 3 ? 250 : 450), 330, static_cast<int16_t>(100 * i), 0, 100, 40});
+  const bool screens = Write(dir, "end_k.ggp", Question("END?"), false, box) &&
+                       Write(dir, "tit_k.ggp", Question("TITLE?"), false, box) &&
+                       Write(dir, "q_save.ggp", Question("SAVED"), false, box) &&
+                       Write(dir, "q_load.ggp", Question("LOAD?"), false, box) &&
+                       Write(dir, "kakunin.ggp", Buttons(), false, looks);
+  return ok && screens ? 0 : 1;
 }
