@@ -14,8 +14,8 @@ std::unique_ptr<CSurface> CGameSkinWndHost::LoadPicture(const std::string& name)
 
 FontRecord CGameSkinWndHost::LanguageFont() { return theApp.GetLanguageFont(); }
 
-std::unique_ptr<plat::Font> CGameSkinWndHost::CreateFont(const plat::FontSpec& spec) {
-  return wnd_.m_pPanelHost ? wnd_.m_pPanelHost->CreateFont(spec) : nullptr;
+std::unique_ptr<plat::Font> CGameSkinWndHost::CreateFont(const plat::FontSpec& font) {
+  return wnd_.m_pPanelHost ? wnd_.m_pPanelHost->CreateFont(font) : nullptr;
 }
 
 void CGameSkinWndHost::FocusOwner() {

@@ -12,7 +12,7 @@ class CGameSkinWndHost : public SkinWndHost {
 
   std::unique_ptr<CSurface> LoadPicture(const std::string& name) override;
   FontRecord LanguageFont() override;
-  std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& spec) override;
+  std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& font) override;
   void FocusOwner() override;
   void OwnerBacklogKey(int vk) override;
   void OwnerKeyDown(int vk, bool repeat) override;

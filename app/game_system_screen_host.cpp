@@ -89,23 +89,6 @@ std::string CGameSystemScreenHost::ThumbnailPictureName() {
 
 // ---- The title and the in-game menu ----------------------------------------------------------
 
-namespace {
-
-// The answer to the quick-load question: the dialog has cleared both quick bytes at a yes; a no
-// keeps the button that answered from also advancing the message.
-int QuickLoadAnswer(int result, void* user) {
-  auto* wnd = static_cast<CGameWnd*>(user);
-  if (!wnd) return 1;
-  if (result) {
-    wnd->QuickLoad();
-  } else if (CScriptInterpreter* interp = wnd->Interpreter()) {
-    interp->SetButtonGuard(1);
-  }
-  return 1;
-}
-
-}  // namespace
-
 bool CGameSystemScreenHost::IsBacklogAvailable() {
   return wnd_.ScreenManager() && wnd_.ScreenManager()->IsBacklogAvailable();
 }
@@ -116,7 +99,7 @@ bool CGameSystemScreenHost::ConfirmationsEnabled() { return wnd_.ConfirmationsEn
 void CGameSystemScreenHost::QuickLoad() { wnd_.QuickLoad(); }
 
 bool CGameSystemScreenHost::AskQuickLoad(const char* text) {
-  return wnd_.ShowConfirmDialog(text, QuickLoadAnswer, &wnd_);
+  return wnd_.AskQuickLoad(text);
 }
 
 // ---- What the settings screen changes ----------------------------------------------------------

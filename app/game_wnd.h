@@ -228,6 +228,8 @@ class CGameWnd : public plat::Window {
   void QuickLoadKey();
   void QuickSave();
   void QuickLoad();
+  // The quick-load question (its kind set before); a yes loads the newest quick save.
+  bool AskQuickLoad(const char* text);
   int PickQuickSaveSlot(bool forSaving);
   bool HasQuickSave();
   bool ConfirmationsEnabled() const;

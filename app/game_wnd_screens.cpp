@@ -220,8 +220,10 @@ void CGameWnd::QuickLoadKey() {
     return;
   }
   SetScreenMode(ScreenConfirm, ConfirmQuickLoad);
-  ShowConfirmDialog(kLoadQuestion, QuickLoadAnswerCallback, this);
+  AskQuickLoad(kLoadQuestion);
 }
+
+bool CGameWnd::AskQuickLoad(const char* text) { return ShowConfirmDialog(text, QuickLoadAnswerCallback, this); }
 
 void CGameWnd::QuickSave() {
   if (!m_pScriptInterpreter) return;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/helpers.h"
+#include "graphics/text_font_cache.h"
 #include "panels/panel_host.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr int32_t kFirstLineY = 2;
 constexpr int32_t kEntryGap = 92;
 constexpr int32_t kLineGap = 2;
 constexpr int32_t kRunBaseSize = 28;
-constexpr int32_t kNormalWeight = 400;
 constexpr size_t kVoiceChars = BacklogLine::kVoiceBytes - 1;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -268,13 +268,8 @@ void CMessageBacklog::DrawPage(int32_t entry, int32_t x, int32_t y, CSurface* ta
   auto font = [&](int32_t pixels) -> const plat::Font* {
     auto it = fonts.find(pixels);
     if (it != fonts.end()) return it->second.get();
-    const FontRecord& record = Host().LanguageFont();
-    plat::FontSpec spec;
-    spec.height = pixels;
-    spec.weight = kNormalWeight;
-    spec.charSet = record.CharSet;
-    spec.face.assign(record.FaceName, strnlen(record.FaceName, sizeof record.FaceName));
-    return (fonts[pixels] = Host().CreateFont(spec)).get();
+    const plat::FontSpec wanted = LanguageFontSpec(Host().LanguageFont(), pixels, false, false);
+    return (fonts[pixels] = Host().CreateFont(wanted)).get();
   };
 
   const BacklogLine& head = m_lines[static_cast<size_t>(first)];

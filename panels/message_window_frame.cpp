@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/text_font_cache.h"
 #include "panels/panel_host.h"
 
 namespace {
 
 constexpr GameRect kScreen{0, 0, 800, 600};
-constexpr int32_t kBoldWeight = 900;
-constexpr int32_t kNormalWeight = 400;
 
 }  // namespace
 
@@ -22,15 +21,7 @@ CMessageWindowFrame::CMessageWindowFrame(PanelHost& host) : CMessageWindowButton
 CMessageWindowFrame::~CMessageWindowFrame() = default;
 
 std::unique_ptr<plat::Font> CMessageWindowFrame::MakeFont() const {
-  const FontRecord& record = Host().LanguageFont();
-  plat::FontSpec spec;
-  spec.height = m_fontSize;
-  spec.width = 0;
-  spec.weight = m_bold ? kBoldWeight : kNormalWeight;
-  spec.italic = m_italic != 0;
-  spec.charSet = record.CharSet;
-  spec.face.assign(record.FaceName, strnlen(record.FaceName, sizeof record.FaceName));
-  return Host().CreateFont(spec);
+  return Host().CreateFont(LanguageFontSpec(Host().LanguageFont(), m_fontSize, m_bold != 0, m_italic != 0));
 }
 
 bool CMessageWindowFrame::RebuildFont() {

@@ -6,22 +6,13 @@
 #include <cstring>
 
 #include "graphics/surface.h"
+#include "graphics/text_font_cache.h"
 #include "panels/skin_wnd_host.h"
 #include "platform/font.h"
 
-namespace {
-// The font the window was made with: heavy, in the current language's face.
-constexpr int32_t kFontWeight = 900;
-}  // namespace
-
 CSkinWnd::CSkinWnd(SkinWndHost& host) : m_host(host) {
-  const FontRecord record = host.LanguageFont();
-  plat::FontSpec spec;
-  spec.height = m_fontHeight;
-  spec.weight = kFontWeight;
-  spec.charSet = record.CharSet;
-  spec.face.assign(record.FaceName, strnlen(record.FaceName, sizeof record.FaceName));
-  m_font = host.CreateFont(spec);
+  // The font the window was made with: heavy, in the current language's face.
+  m_font = host.CreateFont(LanguageFontSpec(host.LanguageFont(), m_fontHeight, true, false));
 }
 
 CSkinWnd::~CSkinWnd() { DestroyWindow(); }

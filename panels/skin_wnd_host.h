@@ -25,7 +25,7 @@ class SkinWndHost {
   virtual std::unique_ptr<CSurface> LoadPicture(const std::string& /*name*/) { return nullptr; }
   // The font record of the current language and a font of the platform's font side.
   virtual FontRecord LanguageFont() { return {}; }
-  virtual std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& /*spec*/) { return nullptr; }
+  virtual std::unique_ptr<plat::Font> CreateFont(const plat::FontSpec& /*font*/) { return nullptr; }
 
   // ---- The owner -------------------------------------------------------------------------
   // The owner takes the keyboard focus.
